@@ -1,0 +1,18 @@
+import { defineConfig } from "vite";
+import react from "@vitejs/plugin-react";
+
+// The build is embedded in the host executable and served from korvia://localhost/, so every
+// asset path stays relative and nothing is fetched from the network.
+export default defineConfig({
+  base: "./",
+  plugins: [react()],
+  build: {
+    outDir: "dist",
+    emptyOutDir: true,
+    target: "es2022",
+    sourcemap: false,
+    chunkSizeWarningLimit: 4096,
+  },
+  worker: { format: "es" },
+  server: { port: 5173, strictPort: false },
+});
