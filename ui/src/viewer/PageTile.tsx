@@ -1,0 +1,221 @@
+// One mounted page: its canvas, its text overlay, the layers others put on it, and its failure notice.
+import { memo, useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "react";
+import type { TextLayerTask } from "../engine/types";
+import { applySearchHighlights } from "../search/highlight";
+import { DARK_PAGE_BACKGROUND, DARK_PAGE_FILTER, RENDER_FAILED_TEXT } from "./constants";
+import type { PageRef, ViewerDocument } from "./documentApi";
+import type { TileHighlights } from "./searchGroups";
+import { RenderScaleFollower, RenderStarter } from "./tileTiming";
+import { useDevicePixelRatio } from "./useDevicePixelRatio";
+
+/** What a layer drawn over a page (markup, editors) is told about that page. */
+export interface PageLayerContext {
+  readonly pageNumber: number;
+  readonly entry: PageRef;
+  /** Tile size in CSS pixels. */
+  readonly width: number;
+  readonly height: number;
+  /** CSS pixels per PDF point. */
+  readonly cssScale: number;
+}
+
+export interface PageTileProps {
+  readonly doc: ViewerDocument;
+  readonly entry: PageRef;
+  readonly pageNumber: number;
+  readonly left: number;
+  readonly top: number;
+  readonly width: number;
+  readonly height: number;
+  readonly cssScale: number;
+  readonly visible: boolean;
+  readonly darkPages: boolean;
+  readonly hideMarkup: boolean;
+  /** File annotations drawn by the markup layer instead of the bitmap. */
+  readonly hidden?: ReadonlySet<string>;
+  readonly highlights: TileHighlights | null;
+  readonly onCurrentMatch?: (element: HTMLElement, navSeq: number) => void;
+  readonly renderLayers?: (context: PageLayerContext) => ReactNode;
+}
+
+function isCancellation(error: unknown): boolean {
+  return error instanceof Error && error.name === "RenderCancelledError";
+}
+
+/** The overlay's elements are sized by this factor, so they follow the layout before a re-render. */
+function setOverlayScale(container: HTMLElement | null, cssScale: number): void {
+  container?.style.setProperty("--scale-factor", String(cssScale));
+}
+
+export const PageTile = memo(function PageTile(props: PageTileProps) {
+  const { doc, entry, pageNumber, cssScale, visible, darkPages, hideMarkup, hidden } = props;
+  const canvasRef = useRef<HTMLCanvasElement>(null);
+  const overlayRef = useRef<HTMLDivElement>(null);
+  const pageNumberRef = useRef(pageNumber);
+  pageNumberRef.current = pageNumber;
+  const visibleRef = useRef(visible);
+  visibleRef.current = visible;
+  const cssScaleRef = useRef(cssScale);
+  cssScaleRef.current = cssScale;
+
+  const [renderScale, setRenderScale] = useState(cssScale);
+  const renderScaleRef = useRef(renderScale);
+  renderScaleRef.current = renderScale;
+  const [follower] = useState(() => new RenderScaleFollower(cssScale, setRenderScale));
+  const [starter] = useState(() => new RenderStarter());
+  const [shown, setShown] = useState(false);
+  const [failed, setFailed] = useState(false);
+  const [overlay, setOverlay] = useState<TextLayerTask | null>(null);
+  const ratio = useDevicePixelRatio();
+
+  useEffect(() => {
+    follower.follow(cssScale);
+  }, [follower, cssScale]);
+  useEffect(() => () => follower.stop(), [follower]);
+
+  useEffect(() => {
+    if (visible) starter.becameVisible();
+  }, [starter, visible]);
+
+  useEffect(() => {
+    const canvas = canvasRef.current;
+    if (!canvas) return;
+    starter.schedule(() => {
+      let cancelled = false;
+      let task: { promise: Promise<void>; cancel(): void };
+      try {
+        task = doc.renderRef(entry, renderScale * ratio, canvas, { drawMarkup: false, hideMarkup, hidden });
+      } catch (error) {
+        task = { promise: Promise.reject(error), cancel: () => undefined };
+      }
+      task.promise.then(
+        () => {
+          if (cancelled) return;
+          follower.markRendered();
+          setShown(true);
+          setFailed(false);
+        },
+        (error: unknown) => {
+          if (cancelled || isCancellation(error)) return;
+          console.error(`[render] page ${pageNumberRef.current}`, error);
+          setFailed(true);
+        },
+      );
+      return () => {
+        cancelled = true;
+        task.cancel();
+      };
+    }, visibleRef.current);
+    return () => starter.cancel();
+  }, [starter, follower, doc, entry, pageNumber, renderScale, ratio, hidden, hideMarkup]);
+
+  // Released last, after the render above has been cancelled.
+  useEffect(() => {
+    const canvas = canvasRef.current;
+    return () => {
+      if (!canvas) return;
+      canvas.width = 0;
+      canvas.height = 0;
+    };
+  }, []);
+
+  // The overlay is built once, after the first picture, and then only rescaled.
+  useEffect(() => {
+    const container = overlayRef.current;
+    if (!shown || !container) return;
+    let cancelled = false;
+    let task: TextLayerTask;
+    try {
+      task = doc.renderTextLayer(pageNumberRef.current, renderScaleRef.current, container);
+    } catch (error) {
+      console.error(`[text] page ${pageNumberRef.current}`, error);
+      return;
+    }
+    const builtAt = renderScaleRef.current;
+    setOverlayScale(container, cssScaleRef.current);
+    task.promise.then(
+      () => {
+        if (cancelled) return;
+        if (renderScaleRef.current !== builtAt) task.update(renderScaleRef.current);
+        setOverlayScale(container, cssScaleRef.current);
+        setOverlay(task);
+      },
+      (error: unknown) => {
+        if (!cancelled) console.error(`[text] page ${pageNumberRef.current}`, error);
+      },
+    );
+    return () => {
+      cancelled = true;
+      task.cancel();
+      container.replaceChildren();
+      setOverlay(null);
+    };
+  }, [shown, doc]);
+
+  useEffect(() => {
+    if (!overlay) return;
+    overlay.update(renderScale);
+    setOverlayScale(overlayRef.current, cssScaleRef.current);
+  }, [overlay, renderScale]);
+
+  useLayoutEffect(() => {
+    setOverlayScale(overlayRef.current, cssScale);
+  }, [cssScale]);
+
+  const { highlights, onCurrentMatch } = props;
+  useEffect(() => {
+    if (!overlay || !highlights || highlights.matches.length === 0) return;
+    let cancelled = false;
+    let remove: (() => void) | null = null;
+    doc.getTextContent(pageNumberRef.current).then(
+      (text) => {
+        if (cancelled) return;
+        const applied = applySearchHighlights(text.runs, overlay.runElements, highlights.matches, highlights.current);
+        remove = () => applied.remove();
+        if (applied.current && highlights.navSeq > 0) onCurrentMatch?.(applied.current, highlights.navSeq);
+      },
+      (error: unknown) => console.error(`[text] page ${pageNumberRef.current}`, error),
+    );
+    return () => {
+      cancelled = true;
+      remove?.();
+    };
+  }, [doc, overlay, highlights, onCurrentMatch]);
+
+  const layers = props.renderLayers?.({
+    pageNumber,
+    entry,
+    width: props.width,
+    height: props.height,
+    cssScale,
+  });
+
+  return (
+    <div
+      className="page-tile"
+      data-page={pageNumber}
+      data-page-id={entry.id}
+      style={{
+        left: props.left,
+        top: props.top,
+        width: props.width,
+        height: props.height,
+        background: darkPages ? DARK_PAGE_BACKGROUND : "#ffffff",
+      }}
+    >
+      <canvas
+        ref={canvasRef}
+        className={shown ? "page-canvas shown" : "page-canvas"}
+        style={{ filter: darkPages ? DARK_PAGE_FILTER : undefined }}
+        aria-hidden="true"
+      />
+      <div ref={overlayRef} className="textLayer page-text" />
+      {layers}
+      {failed && (
+        <div className="page-failed" role="status">
+          {RENDER_FAILED_TEXT}
+        </div>
+      )}
+    </div>
+  );
+});

@@ -1,0 +1,235 @@
+/**
+ * The page view: the pages of one document as a scrolling column.
+ *
+ * Mount one per active tab, keyed by the tab id and its document version, so a new tab or a
+ * reopened document gets a fresh view:
+ *
+ *   <PageView
+ *     key={`${tab.id}:${tab.docVersion}`}
+ *     document={tab.doc}                        // the tab's EditableDocument
+ *     initialPosition={tab.initial ?? null}     // restored once, on the first layout
+ *     darkPages={darkPages}                     // the dark-pages switch (darkPagesStore)
+ *     onPosition={(p) => tabs.reportView(tab.id, p)}
+ *     hiddenAnnotations={...}                   // optional: entry id -> refs drawn by the markup layer
+ *     renderPageLayers={(page) => <MarkupLayer {...page} />}  // optional: layers above the text
+ *   />
+ *
+ * While mounted, the view publishes `page`, `pageCount`, `zoom` and `zoomMode` to `viewerState` and
+ * registers its operations in the `viewerController` slot. It reads the search store (highlights,
+ * scrolling to the current match) and the hide-markup switch itself. It fills its parent: give the
+ * parent a definite size (for example a flex column).
+ */
+import "./viewer.css";
+import {
+  useCallback,
+  useEffect,
+  useLayoutEffect,
+  useMemo,
+  useRef,
+  useState,
+  useSyncExternalStore,
+  type ReactNode,
+} from "react";
+import { searchState } from "../search/searchState";
+import { hideMarkupStore } from "../shell/shellState";
+import { useStore } from "../state/useStore";
+import { viewerController, type ViewerController } from "../state/viewer";
+import { handleCopy } from "./clipboard";
+import type { PageRef, ViewerDocument } from "./documentApi";
+import { pageLeft } from "./layout";
+import { inRange } from "./ranges";
+import { parsePosition, type ReadingPosition } from "./readingPosition";
+import { groupMatches, highlightsForPage } from "./searchGroups";
+import { matchScrollDelta, pageOutsideViewport } from "./searchScroll";
+import { PageTile, type PageLayerContext } from "./PageTile";
+import { ViewModel, type ScrollSurface, type ViewPage } from "./viewModel";
+
+export type { PageLayerContext } from "./PageTile";
+export type { ReadingPosition } from "./readingPosition";
+
+export interface PageViewProps {
+  readonly document: ViewerDocument;
+  /** A stored reading position ({page, offset, zoomMode, scale}); anything unusable counts as none. */
+  readonly initialPosition: unknown;
+  readonly darkPages: boolean;
+  /** Called with the reading position after every range update. */
+  readonly onPosition?: (position: ReadingPosition) => void;
+  /** Per page entry id: file annotations the bitmap must leave out (the markup layer draws them). */
+  readonly hiddenAnnotations?: ReadonlyMap<string, ReadonlySet<string>>;
+  /** Layers drawn above a page's text overlay, such as the markup layer and its editors. */
+  readonly renderPageLayers?: (page: PageLayerContext) => ReactNode;
+}
+
+function viewPagesOf(doc: ViewerDocument): ViewPage<PageRef>[] {
+  return doc.pages.map((entry) => ({ id: entry.id, key: doc.keyOf(entry), size: doc.sizeOf(entry), entry }));
+}
+
+function domSurface(scroller: HTMLElement, content: HTMLElement): ScrollSurface {
+  return {
+    get scrollLeft() {
+      return scroller.scrollLeft;
+    },
+    get scrollTop() {
+      return scroller.scrollTop;
+    },
+    setContentSize(width, height) {
+      content.style.width = `${width}px`;
+      content.style.height = `${height}px`;
+    },
+    scrollTo(left, top) {
+      scroller.scrollLeft = left;
+      scroller.scrollTop = top;
+    },
+  };
+}
+
+export function PageView(props: PageViewProps) {
+  const { document: doc, darkPages, hiddenAnnotations, renderPageLayers } = props;
+  const scrollerRef = useRef<HTMLDivElement>(null);
+  const contentRef = useRef<HTMLDivElement>(null);
+  const onPositionRef = useRef(props.onPosition);
+  onPositionRef.current = props.onPosition;
+  const [model] = useState(
+    () =>
+      new ViewModel<PageRef>({
+        initial: parsePosition(props.initialPosition),
+        onPosition: (position) => onPositionRef.current?.(position),
+      }),
+  );
+  const snapshot = useSyncExternalStore(model.subscribe, model.getSnapshot);
+  const hideMarkup = useStore(hideMarkupStore).hidden;
+  const search = useStore(searchState);
+
+  // Layout, restore and listeners, all before the first paint.
+  useLayoutEffect(() => {
+    const scroller = scrollerRef.current;
+    const content = contentRef.current;
+    if (!scroller || !content) return;
+    model.setPages(viewPagesOf(doc), "edit");
+    model.attach(domSurface(scroller, content));
+    model.resize(scroller.clientWidth, scroller.clientHeight);
+
+    const resizes = new ResizeObserver(() => model.resize(scroller.clientWidth, scroller.clientHeight));
+    resizes.observe(scroller);
+    const onScroll = () => model.scrolled();
+    const onWheel = (event: WheelEvent) => {
+      if (!event.ctrlKey && !event.metaKey) return;
+      event.preventDefault();
+      const box = scroller.getBoundingClientRect();
+      model.wheel(event.deltaY, event.deltaMode, event.clientX - box.left, event.clientY - box.top);
+    };
+    scroller.addEventListener("scroll", onScroll, { passive: true });
+    scroller.addEventListener("wheel", onWheel, { passive: false });
+    scroller.addEventListener("copy", handleCopy);
+
+    let alive = true;
+    // Sizes are final only once every source has measured its pages; after each change of the
+    // page list the wait starts again, so pages inserted from other files get theirs too.
+    const awaitSizes = () => {
+      const list = doc.pages;
+      doc.whenPageSizesKnown().then(
+        () => {
+          if (alive && doc.pages === list) model.setPages(viewPagesOf(doc), "sizes");
+        },
+        () => undefined,
+      );
+    };
+    awaitSizes();
+    const unsubscribe = doc.subscribe(() => {
+      model.setPages(viewPagesOf(doc), "edit");
+      awaitSizes();
+    });
+
+    const controller: ViewerController = {
+      zoomIn: () => model.zoomIn(),
+      zoomOut: () => model.zoomOut(),
+      setZoomMode: (mode) => model.setZoomMode(mode),
+      setZoom: (scale) => model.setZoom(scale),
+      goToPage: (n) => model.goToPage(n),
+      stepPage: (delta) => model.stepPage(delta),
+      focus: () => scroller.focus({ preventScroll: true }),
+    };
+    viewerController.set(controller);
+    scroller.focus({ preventScroll: true });
+
+    return () => {
+      alive = false;
+      unsubscribe();
+      resizes.disconnect();
+      scroller.removeEventListener("scroll", onScroll);
+      scroller.removeEventListener("wheel", onWheel);
+      scroller.removeEventListener("copy", handleCopy);
+      viewerController.clear(controller);
+      model.detach();
+    };
+  }, [model, doc]);
+
+  // Search: go to the current match's page when it is out of sight, then, once its tile shows the
+  // highlight, bring the highlight well into view. Both happen once per navSeq.
+  const groups = useMemo(() => groupMatches(search.matches), [search.matches]);
+  const wentToPage = useRef(0);
+  const scrolledToMatch = useRef(0);
+  useEffect(() => {
+    const match = search.current >= 0 ? search.matches[search.current] : undefined;
+    const scroller = scrollerRef.current;
+    if (!match || !scroller || wentToPage.current === search.navSeq) return;
+    wentToPage.current = search.navSeq;
+    const { layout } = model.getSnapshot();
+    const index = match.page - 1;
+    if (index < 0 || index >= layout.tops.length) return;
+    if (pageOutsideViewport(layout.tops[index], layout.heights[index], scroller.scrollTop, scroller.clientHeight)) {
+      model.goToPage(match.page);
+    }
+  }, [model, search.current, search.matches, search.navSeq]);
+
+  const onCurrentMatch = useCallback(
+    (element: HTMLElement, navSeq: number) => {
+      const scroller = scrollerRef.current;
+      if (!scroller || scrolledToMatch.current === navSeq || navSeq !== searchState.get().navSeq) return;
+      scrolledToMatch.current = navSeq;
+      const { dx, dy } = matchScrollDelta(element.getBoundingClientRect(), scroller.getBoundingClientRect());
+      if (dx !== 0 || dy !== 0) model.scrollBy(dx, dy);
+    },
+    [model],
+  );
+
+  const { layout, ranges, pages } = snapshot;
+  const tiles: ReactNode[] = [];
+  if (ranges) {
+    for (let i = ranges.mounted.first; i <= ranges.mounted.last; i++) {
+      const page = pages[i];
+      tiles.push(
+        <PageTile
+          key={page.key}
+          doc={doc}
+          entry={page.entry}
+          pageNumber={i + 1}
+          left={pageLeft(layout, i)}
+          top={layout.tops[i]}
+          width={layout.widths[i]}
+          height={layout.heights[i]}
+          cssScale={layout.cssScale}
+          visible={inRange(ranges.visible, i)}
+          darkPages={darkPages}
+          hideMarkup={hideMarkup}
+          hidden={hiddenAnnotations?.get(page.id)}
+          highlights={highlightsForPage(groups, search.matches, i + 1, search.current, search.navSeq)}
+          onCurrentMatch={onCurrentMatch}
+          renderLayers={renderPageLayers}
+        />,
+      );
+    }
+  }
+
+  return (
+    <div ref={scrollerRef} className="page-view" tabIndex={0} role="region" aria-label="Document">
+      <div
+        ref={contentRef}
+        className="page-view-content"
+        style={{ width: layout.contentWidth, height: layout.contentHeight }}
+      >
+        {tiles}
+      </div>
+    </div>
+  );
+}

@@ -1,0 +1,24 @@
+// Test page: a PageView over a fixture PDF opened by the real document engine (?file=name.pdf).
+import { createRoot } from "react-dom/client";
+import { EditableDocument } from "../../../src/document";
+import { createDocumentEngine, memoryFileSource } from "../../../src/engine";
+import { viewerController, viewerState } from "../../../src/state/viewer";
+import { PageView } from "../../../src/viewer/PageView";
+
+async function start(): Promise<void> {
+  const name = new URLSearchParams(location.search).get("file") ?? "hello-world.pdf";
+  const response = await fetch(`/tests/fixtures/${name}`);
+  const bytes = new Uint8Array(await response.arrayBuffer());
+  const engine = createDocumentEngine();
+  await engine.open(await memoryFileSource(bytes, name));
+  const doc = new EditableDocument({ engine, source: await memoryFileSource(bytes, name) });
+  const initial = { page: 1, offset: 0, zoomMode: "custom", scale: 1 };
+  createRoot(document.getElementById("root")!).render(
+    <PageView document={doc} initialPosition={initial} darkPages={false} />,
+  );
+  Object.assign(window, { viewerTest: { doc, viewerState, controller: () => viewerController.get() } });
+}
+
+start().catch((error: unknown) => {
+  document.body.textContent = `failed: ${String(error)}`;
+});

@@ -1,0 +1,257 @@
+import { afterAll, beforeAll, describe, expect, test } from "vitest";
+import type { Browser, Page } from "playwright-core";
+import { launchBrowser, openPage } from "../harness";
+
+let browser: Browser;
+beforeAll(async () => {
+  browser = await launchBrowser();
+});
+afterAll(async () => {
+  await browser?.close();
+});
+
+const PAGE = "/tests/browser/pages/viewer-page.html";
+
+async function open(query = "", size = { width: 1000, height: 800 }): Promise<Page> {
+  const page = await openPage(browser, `${PAGE}?${query}`, size);
+  await page.waitForSelector(".page-tile");
+  return page;
+}
+
+/** Runs `body` in the page with the test hooks as `t`. */
+function inPage<T>(page: Page, body: string): Promise<T> {
+  return page.evaluate(`(async () => { const t = window.viewerTest; ${body} })()`) as Promise<T>;
+}
+
+const state = (page: Page) =>
+  inPage<{ page: number; pageCount: number; zoom: number; zoomMode: string }>(page, "return t.viewerState.get();");
+const scrollTop = (page: Page) => page.$eval(".page-view", (el) => el.scrollTop);
+const tileBox = (page: Page, n: number) =>
+  page.$eval(`.page-tile[data-page="${n}"]`, (el) => {
+    const s = (el as HTMLElement).style;
+    return { left: parseFloat(s.left), top: parseFloat(s.top), width: parseFloat(s.width), height: parseFloat(s.height) };
+  });
+
+describe("layout and zoom", () => {
+  test("the view is a focused, labelled scroll container; ViewerState gets the auto zoom", async () => {
+    const page = await open("pages=3");
+    const info = await page.$eval(".page-view", (el) => ({
+      label: el.getAttribute("aria-label"),
+      focused: document.activeElement === el,
+      width: el.clientWidth,
+      overscroll: getComputedStyle(el).overscrollBehaviorY,
+    }));
+    expect(info.label).toBe("Document");
+    expect(info.focused).toBe(true);
+    expect(info.overscroll).toBe("contain");
+    const s = await state(page);
+    expect(s).toMatchObject({ page: 1, pageCount: 3, zoomMode: "auto" });
+    expect(s.zoom).toBeCloseTo(Math.min((info.width - 56) / 816, 1.25), 6);
+  });
+
+  test("actual size shows a letter page at 816 x 1056, centred, 24 px from the top", async () => {
+    const page = await open("pages=3");
+    await inPage(page, "t.controller().setZoom(1);");
+    const box = await tileBox(page, 1);
+    const width = await page.$eval(".page-view", (el) => el.clientWidth);
+    expect(box).toEqual({ left: Math.floor((width - 816) / 2), top: 24, width: 816, height: 1056 });
+    expect((await tileBox(page, 2)).top).toBe(24 + 1056 + 16);
+    const tile = await page.$eval('.page-tile[data-page="1"]', (el) => ({
+      id: el.getAttribute("data-page-id"),
+      contain: getComputedStyle(el).contain,
+    }));
+    expect(tile.id).toMatch(/^p\d+$/);
+    expect(tile.contain).toBe("strict");
+  });
+
+  test("only pages within a screen above and below the visible ones exist as tiles", async () => {
+    const page = await open("pages=60");
+    await inPage(page, "t.controller().setZoom(1); t.controller().goToPage(30);");
+    await expect.poll(() => page.$$eval(".page-tile", (els) => els.map((e) => Number(e.getAttribute("data-page"))))).toEqual([29, 30, 31]);
+    expect((await state(page)).page).toBe(30);
+  });
+
+  test("Ctrl+wheel zooms around the pointer and does not scroll; the plain wheel scrolls", async () => {
+    const page = await open("pages=10&initial=" + encodeURIComponent(JSON.stringify({ page: 1, offset: 0, zoomMode: "custom", scale: 1 })));
+    const top0 = await scrollTop(page);
+    await page.mouse.move(500, 300);
+    await page.keyboard.down("Control");
+    await page.mouse.wheel(0, -100);
+    await page.keyboard.up("Control");
+    await expect.poll(async () => (await state(page)).zoom).toBeCloseTo(Math.exp(0.22), 4);
+    expect((await state(page)).zoomMode).toBe("custom");
+    // the point under the pointer (on page 1) stayed there
+    const y = 300 - (await page.$eval(".page-view", (el) => el.getBoundingClientRect().top));
+    const top = await scrollTop(page);
+    const height = (await tileBox(page, 1)).height;
+    expect((top + y - 24) / height).toBeCloseTo((top0 + y - 24) / 1056, 3);
+    await page.mouse.wheel(0, 400);
+    await expect.poll(() => scrollTop(page)).toBeGreaterThan(top + 100);
+    expect((await state(page)).zoom).toBeCloseTo(Math.exp(0.22), 4);
+  });
+
+  test("zoom commands walk the steps; the unmount clears the controller slot", async () => {
+    const page = await open("pages=2&initial=" + encodeURIComponent(JSON.stringify({ page: 1, offset: 0, zoomMode: "custom", scale: 1 })));
+    await inPage(page, "t.controller().zoomIn();");
+    expect((await state(page)).zoom).toBe(1.1);
+    await inPage(page, "t.controller().zoomOut(); t.controller().zoomOut();");
+    expect((await state(page)).zoom).toBe(0.9);
+    await inPage(page, 't.controller().setZoomMode("fit-page");');
+    const s = await state(page);
+    const height = await page.$eval(".page-view", (el) => el.clientHeight);
+    expect(s.zoomMode).toBe("fit-page");
+    expect(s.zoom).toBeCloseTo((height - 48) / 1056, 6);
+    await inPage(page, "t.setMounted(false);");
+    await expect.poll(() => inPage(page, "return t.controller() === null;")).toBe(true);
+  });
+});
+
+describe("reading positions", () => {
+  test("a stored position is restored and new ones are reported", async () => {
+    const initial = { page: 3, offset: 0.5, zoomMode: "custom", scale: 1 };
+    const page = await open("pages=6&initial=" + encodeURIComponent(JSON.stringify(initial)));
+    expect(await scrollTop(page)).toBe(24 + 2 * 1072 + 528);
+    expect((await state(page)).page).toBe(3);
+    await page.$eval(".page-view", (el) => (el.scrollTop = 24 + 4 * 1072));
+    await expect.poll(() => inPage<{ page: number }>(page, "return t.positions.at(-1);")).toMatchObject({ page: 5, offset: 0, zoomMode: "custom", scale: 1 });
+  });
+
+  test("an unusable position leaves the view at the top in auto", async () => {
+    const page = await open("pages=4&initial=" + encodeURIComponent(JSON.stringify({ page: 2, zoomMode: "zoomy", scale: 1 })));
+    expect(await scrollTop(page)).toBe(0);
+    expect((await state(page)).zoomMode).toBe("auto");
+  });
+});
+
+describe("document changes", () => {
+  test("deleting the current page keeps the next one at the top; undo brings it back", async () => {
+    const initial = { page: 3, offset: 0, zoomMode: "custom", scale: 1 };
+    const page = await open("pages=6&initial=" + encodeURIComponent(JSON.stringify(initial)));
+    const before = await scrollTop(page);
+    const nextId = await page.$eval('.page-tile[data-page="4"]', (el) => el.getAttribute("data-page-id"));
+    await inPage(page, "await t.deleteCurrent();");
+    await expect.poll(async () => (await state(page)).pageCount).toBe(5);
+    expect(await scrollTop(page)).toBe(24 + 2 * 1072);
+    expect(await page.$eval('.page-tile[data-page="3"]', (el) => el.getAttribute("data-page-id"))).toBe(nextId);
+    await inPage(page, "t.doc.undo();");
+    expect((await state(page)).pageCount).toBe(6);
+    expect(await scrollTop(page)).toBe(before);
+    expect((await state(page)).page).toBe(3);
+  });
+
+  test("final page sizes that differ keep the page being read in place", async () => {
+    const initial = { page: 3, offset: 0.25, zoomMode: "custom", scale: 1 };
+    const page = await open("sizes=612x792,612x396,612x792,612x792&holdSizes=1&initial=" + encodeURIComponent(JSON.stringify(initial)));
+    expect(await scrollTop(page)).toBe(24 + 2 * 1072 + 264);
+    await inPage(page, "t.engine.finishSizes();");
+    await expect.poll(() => scrollTop(page)).toBe(24 + 1072 + 528 + 16 + 264);
+    expect((await state(page)).page).toBe(3);
+  });
+});
+
+describe("tiles", () => {
+  test("canvases render at the layout scale, fade in, and follow a zoom change later", async () => {
+    const page = await open("pages=2&initial=" + encodeURIComponent(JSON.stringify({ page: 1, offset: 0, zoomMode: "custom", scale: 1 })));
+    await expect.poll(() => page.$eval('.page-tile[data-page="1"] canvas', (c) => (c as HTMLCanvasElement).width)).toBe(816);
+    const shown = await page.$eval('.page-tile[data-page="1"] canvas', (c) => ({
+      opacity: getComputedStyle(c).opacity,
+      transition: getComputedStyle(c).transition,
+    }));
+    expect(shown.transition).toContain("0.12s");
+    await inPage(page, "t.controller().setZoom(2);");
+    // The old bitmap stays, stretched, until the re-render.
+    expect(await page.$eval('.page-tile[data-page="1"] canvas', (c) => (c as HTMLCanvasElement).width)).toBe(816);
+    expect(await page.$eval('.page-tile[data-page="1"] canvas', (c) => c.getBoundingClientRect().width)).toBe(1632);
+    await expect.poll(() => page.$eval('.page-tile[data-page="1"] canvas', (c) => (c as HTMLCanvasElement).width)).toBe(1632);
+    // the overlay was moved to the new render scale
+    await expect.poll(() => inPage<number[]>(page, "return t.engine.updates;")).toContain(2 * 4 / 3);
+  });
+
+  test("a page that fails shows its notice and is logged; the others render", async () => {
+    const page = await open("pages=3&fail=2&initial=" + encodeURIComponent(JSON.stringify({ page: 1, offset: 0, zoomMode: "custom", scale: 0.3 })));
+    await page.waitForSelector('.page-tile[data-page="2"] .page-failed');
+    expect(await page.textContent('.page-tile[data-page="2"] .page-failed')).toBe("This page could not be displayed.");
+    expect(await page.$$('.page-tile[data-page="1"] .page-failed')).toHaveLength(0);
+    expect(await inPage<string[]>(page, "return t.errors;")).toEqual(expect.arrayContaining([expect.stringContaining("[render] page 2")]));
+  });
+
+  test("dark pages darken the canvas only", async () => {
+    const page = await open("pages=1&dark=1");
+    const look = await page.$eval(".page-tile", (tile) => ({
+      background: getComputedStyle(tile).backgroundColor,
+      canvas: getComputedStyle(tile.querySelector("canvas")!).filter,
+      text: getComputedStyle(tile.querySelector(".page-text")!).filter,
+    }));
+    expect(look).toEqual({ background: "rgb(21, 21, 21)", canvas: "invert(0.92) hue-rotate(180deg)", text: "none" });
+    await inPage(page, "t.setDark(false);");
+    expect(await page.$eval(".page-tile canvas", (c) => getComputedStyle(c).filter)).toBe("none");
+  });
+
+  test("the hide-markup switch renders the page again without markup", async () => {
+    const page = await open("pages=1");
+    await expect.poll(() => inPage<number>(page, "return t.engine.renders.length;")).toBeGreaterThan(0);
+    await inPage(page, "t.hideMarkupStore.set({ hidden: true });");
+    await expect.poll(() => inPage<boolean>(page, "return t.engine.renders.at(-1).hideMarkup;")).toBe(true);
+  });
+});
+
+describe("text overlay", () => {
+  test("copying turns ligatures into plain letters and drops NULs", async () => {
+    const page = await open("pages=1&text=" + encodeURIComponent("\uFB01ne o\uFB03ce\u0000!"));
+    await page.waitForSelector(".page-text span");
+    await page.evaluate(() => {
+      const span = document.querySelector(".page-text span")!;
+      const range = document.createRange();
+      range.selectNodeContents(span);
+      const selection = document.getSelection()!;
+      selection.removeAllRanges();
+      selection.addRange(range);
+      document.execCommand("copy");
+    });
+    expect(await inPage<string[]>(page, "return t.copied;")).toEqual(["fine office!"]);
+  });
+
+  test("search matches are highlighted and the view goes to a far current match", async () => {
+    const page = await open("pages=40&text=" + encodeURIComponent("alpha beta gamma"));
+    await inPage(page, "t.searchState.set({ matches: [{ page: 2, start: 6, end: 10 }, { page: 35, start: 0, end: 5 }], current: 1, navSeq: 1 });");
+    await expect.poll(async () => (await state(page)).page).toBe(35);
+    await page.waitForSelector('.page-tile[data-page="35"] span.hl.current');
+    expect(await page.textContent('.page-tile[data-page="35"] span.hl.current')).toBe("alpha");
+    // the element's text stays whole around the highlight
+    expect(await page.textContent('.page-tile[data-page="35"] .page-text span')).toBe("alpha beta gamma");
+    await inPage(page, "t.searchState.set({ matches: [], current: -1 });");
+    await expect.poll(() => page.$$(".page-tile span.hl")).toHaveLength(0);
+    expect(await page.textContent('.page-tile[data-page="35"] .page-text span')).toBe("alpha beta gamma");
+  });
+});
+
+describe("page-number field", () => {
+  test("shows the page and the count, selects on focus, keeps digits and goes on Enter", async () => {
+    const page = await open("pages=12");
+    const input = page.getByLabel("Page number");
+    expect(await input.inputValue()).toBe("1");
+    expect(await page.textContent(".page-number-total")).toBe("of 12");
+    await input.click();
+    expect(await page.evaluate(() => {
+      const el = document.activeElement as HTMLInputElement;
+      return [el.selectionStart, el.selectionEnd];
+    })).toEqual([0, 1]);
+    await page.keyboard.type("1x05");
+    expect(await input.inputValue()).toBe("10");
+    await page.keyboard.press("Enter");
+    await expect.poll(async () => (await state(page)).page).toBe(10);
+    expect(await page.evaluate(() => document.activeElement?.className)).toBe("page-view");
+    expect(await input.inputValue()).toBe("10");
+  });
+
+  test("Escape ends editing without moving and gives the focus back to the view", async () => {
+    const page = await open("pages=12");
+    const input = page.getByLabel("Page number");
+    await input.click();
+    await page.keyboard.type("7");
+    await page.keyboard.press("Escape");
+    expect(await input.inputValue()).toBe("1");
+    expect((await state(page)).page).toBe(1);
+    expect(await page.evaluate(() => document.activeElement?.className)).toBe("page-view");
+  });
+});
