@@ -1,0 +1,44 @@
+// The page view transform: from a page's user space (y up) to its view space (y down, origin at
+// the top-left corner of the page as displayed, one unit per point at zoom 1, times UserUnit).
+import type { Matrix, Rotation } from "../markup/types";
+import type { PageGeometry } from "./engineApi";
+import { normaliseRotation } from "./pageRef";
+
+const ROTATION_PARTS: Record<Rotation, readonly [number, number, number, number]> = {
+  0: [1, 0, 0, -1],
+  90: [0, 1, 1, 0],
+  180: [-1, 0, 0, 1],
+  270: [0, -1, -1, 0],
+};
+
+/** `rotation` is the total: the page's own /Rotate plus the editor's rotation. */
+export function pageViewTransform(geometry: PageGeometry, rotation: number): Matrix {
+  const [x0, y0, x1, y1] = geometry.view;
+  const u = geometry.userUnit > 0 ? geometry.userUnit : 1;
+  const [a, b, c, d] = ROTATION_PARTS[normaliseRotation(rotation)];
+  const cx = (x0 + x1) / 2;
+  const cy = (y0 + y1) / 2;
+  const halfX = Math.abs(cx - x0) * u;
+  const halfY = Math.abs(cy - y0) * u;
+  const p = a === 0 ? halfY : halfX;
+  const m = a === 0 ? halfX : halfY;
+  return [
+    a * u,
+    b * u,
+    c * u,
+    d * u,
+    p - a * u * cx - c * u * cy,
+    m - b * u * cx - d * u * cy,
+  ];
+}
+
+/** Reads the view rotation back from a page view transform (or one scaled from it). */
+export function viewRotationOf(matrix: Matrix): Rotation {
+  const [a, b] = matrix;
+  if (Math.abs(a) > Math.abs(b)) return a > 0 ? 0 : 180;
+  return b > 0 ? 90 : 270;
+}
+
+export function scaleMatrix(matrix: Matrix, scale: number): Matrix {
+  return matrix.map((v) => v * scale) as unknown as Matrix;
+}

@@ -1,0 +1,55 @@
+// Exposes the document model over the real engine to browser tests (driven through page.evaluate).
+import * as documentModel from "../../../src/document";
+import { createDocumentEngine, memoryFileSource } from "../../../src/engine";
+import { toastStore } from "../../../src/state/messages";
+import { viewerState } from "../../../src/state/viewer";
+
+function bytesOf(base64: string): Uint8Array {
+  return Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+}
+
+/** Opens PDF bytes with the real engine and wraps them in a document. */
+async function openDocument(base64: string, name: string, password?: string) {
+  const source = await memoryFileSource(bytesOf(base64), name);
+  const engine = createDocumentEngine();
+  await engine.open(source, password === undefined ? {} : { password });
+  return new documentModel.EditableDocument({ engine, source, password });
+}
+
+function fileSource(base64: string, name: string) {
+  return memoryFileSource(bytesOf(base64), name);
+}
+
+/** Share of pixels in a region that are not near-white. */
+function inkShare(canvas: HTMLCanvasElement, rect?: [number, number, number, number]): number {
+  const context = canvas.getContext("2d")!;
+  const [x, y, w, h] = rect ?? [0, 0, canvas.width, canvas.height];
+  const data = context.getImageData(x, y, w, h).data;
+  let ink = 0;
+  for (let i = 0; i < data.length; i += 4) {
+    if (data[i] < 200 || data[i + 1] < 200 || data[i + 2] < 200) ink++;
+  }
+  return ink / (data.length / 4);
+}
+
+function loadImage(url: string): Promise<{ width: number; height: number }> {
+  return new Promise((resolve, reject) => {
+    const image = new Image();
+    image.onload = () => resolve({ width: image.naturalWidth, height: image.naturalHeight });
+    image.onerror = () => reject(new Error(`The image ${url} did not load`));
+    image.src = url;
+  });
+}
+
+const api = {
+  ...documentModel,
+  openDocument,
+  fileSource,
+  inkShare,
+  loadImage,
+  toastStore,
+  viewerState,
+};
+export type DocumentHarness = typeof api;
+(window as unknown as { korviaDocument: typeof api }).korviaDocument = api;
+document.body.dataset.ready = "true";
