@@ -14,5 +14,7 @@ export default defineConfig({
     chunkSizeWarningLimit: 4096,
   },
   worker: { format: "es" },
+  // Pre-bundled up front so the dev server never reloads a page mid-test to add them.
+  optimizeDeps: { include: ["react", "react-dom/client", "react/jsx-runtime", "radix-ui"] },
   server: { port: 5173, strictPort: false },
 });
