@@ -1,0 +1,171 @@
+// Tolerant text matching for find-in-document. Both the page text and the query are normalised
+// (whitespace runs collapsed, case folded, Arabic marks dropped, letter variants and presentation
+// forms folded); hits in the normalised page text are mapped back to offsets in the original text
+// so that the page view can highlight exactly the characters that matched.
+
+/** A hit in a page's text: UTF-16 offsets, end exclusive. */
+export interface TextHit {
+  readonly start: number;
+  readonly end: number;
+}
+
+/**
+ * A normalised string and, for each of its UTF-16 units, the offset of the original code point it
+ * came from; one extra final entry holds the original length.
+ */
+export interface NormalizedText {
+  readonly text: string;
+  readonly map: readonly number[];
+}
+
+// The Unicode White_Space property, as ranges of code points.
+const WHITESPACE_RANGES: ReadonlyArray<readonly [number, number]> = [
+  [0x0009, 0x000d],
+  [0x0020, 0x0020],
+  [0x0085, 0x0085],
+  [0x00a0, 0x00a0],
+  [0x1680, 0x1680],
+  [0x2000, 0x200a],
+  [0x2028, 0x2029],
+  [0x202f, 0x202f],
+  [0x205f, 0x205f],
+  [0x3000, 0x3000],
+];
+
+export function isWhitespace(cp: number): boolean {
+  if (cp === 0x20) return true;
+  if (cp < 0x09) return false;
+  if (cp > 0x20 && cp < 0x85) return false;
+  for (const [lo, hi] of WHITESPACE_RANGES) {
+    if (cp < lo) return false;
+    if (cp <= hi) return true;
+  }
+  return false;
+}
+
+export function isPresentationForm(cp: number): boolean {
+  return (
+    (cp >= 0xfb00 && cp <= 0xfb06) || (cp >= 0xfb50 && cp <= 0xfdff) || (cp >= 0xfe70 && cp <= 0xfeff)
+  );
+}
+
+/** Harakat, the superscript alef and tatweel: ignored when matching Arabic text. */
+export function isIgnoredArabicMark(cp: number): boolean {
+  return (cp >= 0x064b && cp <= 0x0652) || cp === 0x0670 || cp === 0x0640;
+}
+
+const FOLDS: ReadonlyMap<number, number> = new Map([
+  [0x0623, 0x0627],
+  [0x0625, 0x0627],
+  [0x0622, 0x0627],
+  [0x0671, 0x0627],
+  [0x0649, 0x064a],
+  [0x0629, 0x0647],
+  [0x0624, 0x0648],
+  [0x0626, 0x064a],
+  [0x03c2, 0x03c3],
+]);
+
+function lowerCase(cp: number): string {
+  if (cp < 0x80) return String.fromCharCode(cp >= 0x41 && cp <= 0x5a ? cp + 0x20 : cp);
+  return String.fromCodePoint(cp).toLowerCase();
+}
+
+/** Normalises a text for matching; the same rules apply to page texts and queries. */
+export function normalizeText(input: string, caseSensitive: boolean): NormalizedText {
+  const out: string[] = [];
+  const map: number[] = [];
+  let lastWasSpace = false;
+
+  const appendFolded = (cp: number, offset: number): void => {
+    if (isWhitespace(cp)) {
+      if (!lastWasSpace && out.length > 0) {
+        out.push(" ");
+        map.push(offset);
+      }
+      lastWasSpace = true;
+      return;
+    }
+    if (isIgnoredArabicMark(cp)) return;
+    let chars = caseSensitive ? String.fromCodePoint(cp) : lowerCase(cp);
+    if (!caseSensitive && (chars === "\u00df" || chars === "\u1e9e")) chars = "ss";
+    for (let k = 0; k < chars.length; k++) {
+      const unit = chars.charCodeAt(k);
+      const folded = FOLDS.get(unit);
+      out.push(folded === undefined ? chars[k] : String.fromCharCode(folded));
+      map.push(offset);
+    }
+    lastWasSpace = false;
+  };
+
+  let i = 0;
+  while (i < input.length) {
+    const cp = input.codePointAt(i) as number;
+    const width = cp > 0xffff ? 2 : 1;
+    if (isWhitespace(cp)) {
+      if (!lastWasSpace) {
+        out.push(" ");
+        map.push(i);
+      }
+      lastWasSpace = true;
+    } else if (isPresentationForm(cp)) {
+      for (const part of String.fromCodePoint(cp).normalize("NFKC")) {
+        appendFolded(part.codePointAt(0) as number, i);
+      }
+    } else {
+      appendFolded(cp, i);
+    }
+    i += width;
+  }
+  map.push(input.length);
+  return { text: out.join(""), map };
+}
+
+// Only the spaces that normalising produces are trimmed (String.prototype.trim would also remove
+// characters such as U+FEFF that normalising keeps).
+function trimSpaces(text: string): string {
+  let from = 0;
+  let to = text.length;
+  while (from < to && text.charCodeAt(from) === 0x20) from++;
+  while (to > from && text.charCodeAt(to - 1) === 0x20) to--;
+  return text.slice(from, to);
+}
+
+/** The normalised form of a query, or "" when it has nothing to match. */
+export function normalizeQuery(query: string, caseSensitive: boolean): string {
+  return trimSpaces(normalizeText(query, caseSensitive).text);
+}
+
+function hitsOf(text: string, needle: string, caseSensitive: boolean): TextHit[] {
+  if (needle === "" || text === "") return [];
+  const haystack = normalizeText(text, caseSensitive);
+  const hits: TextHit[] = [];
+  let from = 0;
+  for (;;) {
+    const at = haystack.text.indexOf(needle, from);
+    if (at < 0) break;
+    from = at + needle.length;
+    const start = haystack.map[at];
+    const last = haystack.map[at + needle.length - 1];
+    let end = last + ((text.codePointAt(last) as number) > 0xffff ? 2 : 1);
+    while (end < text.length && isIgnoredArabicMark(text.charCodeAt(end))) end++;
+    end = Math.min(end, text.length);
+    // Two hits inside the expansion of one original character (a query "s" in "ß", "f" in a
+    // ligature) map to the same characters; only the first of them is a distinct match.
+    const previous = hits[hits.length - 1];
+    if (previous !== undefined && start < previous.end) continue;
+    hits.push({ start, end });
+  }
+  return hits;
+}
+
+/** Builds a matcher for one query, to be applied to many page texts. */
+export function createMatcher(query: string, caseSensitive: boolean): (text: string) => TextHit[] {
+  const needle = normalizeQuery(query, caseSensitive);
+  return (text) => hitsOf(text, needle, caseSensitive);
+}
+
+/** Every non-overlapping match of the query in the text, left to right. */
+export function matchText(text: string, query: string, caseSensitive: boolean): TextHit[] {
+  return createMatcher(query, caseSensitive)(text);
+}
