@@ -1,0 +1,145 @@
+// Typed wrappers over the host's commands. Without the host, the commands that have a browser
+// substitute answer from it; the others fail with the bridge's "needs the desktop app" error.
+import { hasHost, invoke, invokeBytes, invokeWithBody } from "./bridge";
+import * as browser from "./browser";
+import type {
+  AppInfo,
+  FileDescription,
+  PlatformInfo,
+  Position,
+  PositionInput,
+  PrintDialogRequest,
+  RecentFile,
+  SavedSignature,
+  UpdateCheckResult,
+} from "./types";
+
+export type * from "./types";
+
+async function substitute<T>(answer: () => T): Promise<T> {
+  return answer();
+}
+
+export function platformInfo(): Promise<PlatformInfo> {
+  return hasHost() ? invoke<PlatformInfo>("platform_info") : substitute(browser.platformInfo);
+}
+
+export function appInfo(): Promise<AppInfo> {
+  return hasHost() ? invoke<AppInfo>("app_info") : substitute(browser.appInfo);
+}
+
+export function statFile(path: string): Promise<FileDescription> {
+  return invoke<FileDescription>("stat_file", { path });
+}
+
+export function readFileRange(path: string, offset: number, length: number): Promise<Uint8Array> {
+  return invokeBytes("read_file_range", { path, offset, length });
+}
+
+export function takePendingFiles(): Promise<string[]> {
+  return hasHost() ? invoke<string[]>("take_pending_files") : substitute(() => []);
+}
+
+export function openDialog(): Promise<string[]> {
+  return invoke<string[]>("open_dialog");
+}
+
+export function saveDialog(defaultName: string, defaultDir: string | null): Promise<string | null> {
+  return invoke<string | null>("save_dialog", { defaultName, defaultDir });
+}
+
+export async function saveFile(path: string, bytes: Uint8Array): Promise<void> {
+  await invokeWithBody<null>("save_file", bytes, { path: encodeURIComponent(path) });
+}
+
+export function recentList(): Promise<RecentFile[]> {
+  return hasHost() ? invoke<RecentFile[]>("recent_list") : substitute(browser.recentList);
+}
+
+export function recentAdd(path: string, name: string): Promise<RecentFile[]> {
+  return hasHost() ? invoke<RecentFile[]>("recent_add", { path, name }) : substitute(() => browser.recentAdd(path, name));
+}
+
+export function recentRemove(path: string): Promise<RecentFile[]> {
+  return hasHost() ? invoke<RecentFile[]>("recent_remove", { path }) : substitute(() => browser.recentRemove(path));
+}
+
+export async function recentClear(): Promise<void> {
+  if (hasHost()) await invoke<null>("recent_clear");
+  else browser.recentClear();
+}
+
+export function positionGet(key: string): Promise<Position | null> {
+  return hasHost() ? invoke<Position | null>("position_get", { key }) : substitute(() => browser.positionGet(key));
+}
+
+export async function positionSet(key: string, position: PositionInput): Promise<void> {
+  if (hasHost()) await invoke<null>("position_set", { key, position });
+  else browser.positionSet(key, position);
+}
+
+export function signaturesList(): Promise<SavedSignature[]> {
+  return invoke<SavedSignature[]>("signatures_list");
+}
+
+export function signaturesAdd(name: string, art: unknown): Promise<SavedSignature[]> {
+  return invoke<SavedSignature[]>("signatures_add", { name, art });
+}
+
+export function signaturesRename(id: string, name: string): Promise<SavedSignature[]> {
+  return invoke<SavedSignature[]>("signatures_rename", { id, name });
+}
+
+export function signaturesReorder(ids: readonly string[]): Promise<SavedSignature[]> {
+  return invoke<SavedSignature[]>("signatures_reorder", { ids });
+}
+
+export function signaturesDelete(id: string): Promise<SavedSignature[]> {
+  return invoke<SavedSignature[]>("signatures_delete", { id });
+}
+
+export async function signaturesDeleteAll(): Promise<void> {
+  await invoke<null>("signatures_delete_all");
+}
+
+export async function sendFeedback(): Promise<void> {
+  if (hasHost()) await invoke<null>("send_feedback");
+  else browser.sendFeedback();
+}
+
+export async function openThirdPartyNotices(): Promise<void> {
+  if (hasHost()) await invoke<null>("open_third_party_notices");
+  else browser.openThirdPartyNotices();
+}
+
+export async function maximizeVertically(): Promise<void> {
+  if (hasHost()) await invoke<null>("maximize_vertically");
+}
+
+export function nativePrintAvailable(): Promise<boolean> {
+  return hasHost() ? invoke<boolean>("native_print_available") : substitute(() => false);
+}
+
+export function nativePrintDialog(request: PrintDialogRequest): Promise<number | null> {
+  return invoke<number | null>("native_print_dialog", { request });
+}
+
+export function nativePrintRun(bytes: Uint8Array): Promise<"done" | "cancelled"> {
+  return invokeWithBody<"done" | "cancelled">("native_print_run", bytes);
+}
+
+export async function nativePrintCancel(): Promise<void> {
+  await invoke<null>("native_print_cancel");
+}
+
+export async function printSystemDialog(): Promise<void> {
+  await invoke<null>("print_system_dialog");
+}
+
+export function updateCheck(): Promise<UpdateCheckResult> {
+  return hasHost() ? invoke<UpdateCheckResult>("update_check") : substitute(browser.updateCheck);
+}
+
+export async function updateInstall(): Promise<void> {
+  await invoke<null>("update_install");
+}

@@ -1,0 +1,66 @@
+import { useEffect, useState } from "react";
+import { Dialog } from "radix-ui";
+import { appInfo, openThirdPartyNotices } from "../host/commands";
+import { showToast } from "../state/messages";
+import { useStore } from "../state/useStore";
+import { ABOUT_COMPONENTS, displayLink } from "./aboutComponents";
+import { errorMessage } from "./errors";
+import { Logo } from "./Logo";
+import { shellUiStore } from "./shellState";
+
+export function AboutDialog() {
+  const { aboutOpen } = useStore(shellUiStore);
+  const [version, setVersion] = useState<string | null>(null);
+
+  useEffect(() => {
+    if (!aboutOpen || version !== null) return;
+    appInfo().then(
+      (info) => setVersion(info.version),
+      (err: unknown) => console.warn("[about] app_info failed", err),
+    );
+  }, [aboutOpen, version]);
+
+  const openNotices = () => {
+    openThirdPartyNotices().catch((err: unknown) => showToast(errorMessage(err)));
+  };
+
+  return (
+    <Dialog.Root open={aboutOpen} onOpenChange={(open) => shellUiStore.set({ aboutOpen: open })}>
+      <Dialog.Portal>
+        <Dialog.Overlay className="dialog-overlay" />
+        <Dialog.Content className="dialog about-dialog" aria-describedby={undefined}>
+          <div className="about-head">
+            <Logo size={56} />
+            <div>
+              <Dialog.Title className="dialog-title">Korvia Viewer</Dialog.Title>
+              <p className="about-version">
+                {version !== null && `Version ${version} · `}A fast, clean PDF reader
+              </p>
+            </div>
+          </div>
+          <div className="about-notices">
+            <h3>Third-party software</h3>
+            <button type="button" className="button" onClick={openNotices}>
+              Third-party notices
+            </button>
+          </div>
+          <ul className="about-components">
+            {ABOUT_COMPONENTS.map((c) => (
+              <li key={c.name}>
+                <span className="about-component-name">{c.name}</span>
+                <span className="about-component-licence">{c.licence}</span>
+                {c.note && <span className="about-component-note">{c.note}</span>}
+                <a href={c.link} target="_blank" rel="noreferrer">
+                  {displayLink(c.link)}
+                </a>
+              </li>
+            ))}
+          </ul>
+          <Dialog.Close className="dialog-close" aria-label="Close">
+            ×
+          </Dialog.Close>
+        </Dialog.Content>
+      </Dialog.Portal>
+    </Dialog.Root>
+  );
+}

@@ -1,0 +1,145 @@
+import { DropdownMenu } from "radix-ui";
+import { recentClear } from "../host/commands";
+import { useStore } from "../state/useStore";
+import { darkPagesStore } from "../viewer/darkPages";
+import * as act from "./actions";
+import { shellHooks } from "./hooks";
+import { MoreIcon } from "./icons";
+import { PageNumberField } from "../viewer/PageNumberField";
+import { useShell } from "./ShellContext";
+import { hideMarkupStore, shellUiStore } from "./shellState";
+import type { TitleBarLayout } from "./titleBarLayout";
+import { useActiveReady } from "./useTabs";
+
+const MENU_RECENT = 12;
+
+function Item({ label, shortcut, disabled, onSelect }: { label: string; shortcut?: string; disabled?: boolean; onSelect: () => void }) {
+  return (
+    <DropdownMenu.Item className="menu-item" disabled={disabled} onSelect={onSelect}>
+      {label}
+      {shortcut && <span className="menu-shortcut">{shortcut}</span>}
+    </DropdownMenu.Item>
+  );
+}
+
+function RecentSubmenu() {
+  const { shell } = useShell();
+  const { list } = useStore(shell.tabs.recentStore);
+  const recent = list.slice(0, MENU_RECENT);
+  return (
+    <DropdownMenu.Sub>
+      <DropdownMenu.SubTrigger className="menu-item" disabled={recent.length === 0}>
+        Open recent<span className="menu-arrow">›</span>
+      </DropdownMenu.SubTrigger>
+      <DropdownMenu.Portal>
+        <DropdownMenu.SubContent className="menu" sideOffset={2}>
+          {recent.map((file) => (
+            <DropdownMenu.Item key={file.path} className="menu-item" title={file.path} onSelect={() => void shell.tabs.openPath(file.path)}>
+              {file.name}
+            </DropdownMenu.Item>
+          ))}
+          <DropdownMenu.Separator className="menu-separator" />
+          <Item
+            label="Clear recent files"
+            onSelect={() => {
+              recentClear().then(
+                () => shell.tabs.setRecent([]),
+                () => {},
+              );
+            }}
+          />
+        </DropdownMenu.SubContent>
+      </DropdownMenu.Portal>
+    </DropdownMenu.Sub>
+  );
+}
+
+function PagesSubmenu() {
+  const { shell } = useShell();
+  const hooks = useStore(shellHooks);
+  const doc = act.readyDoc(shell);
+  if (!doc) return null;
+  return (
+    <DropdownMenu.Sub>
+      <DropdownMenu.SubTrigger className="menu-item">
+        Pages<span className="menu-arrow">›</span>
+      </DropdownMenu.SubTrigger>
+      <DropdownMenu.Portal>
+        <DropdownMenu.SubContent className="menu" sideOffset={2}>
+          <Item label="Rotate left" shortcut="Ctrl L" disabled={!hooks.rotatePages} onSelect={() => hooks.rotatePages?.(doc, -90)} />
+          <Item label="Rotate right" shortcut="Ctrl R" disabled={!hooks.rotatePages} onSelect={() => hooks.rotatePages?.(doc, 90)} />
+          <Item label="Delete pages" shortcut="Del" disabled={!hooks.deletePages} onSelect={() => hooks.deletePages?.(doc)} />
+          <DropdownMenu.Separator className="menu-separator" />
+          <Item label="Insert blank page" disabled={!hooks.insertBlankPage} onSelect={() => hooks.insertBlankPage?.(doc)} />
+          <Item label="Insert pages from file…" disabled={!hooks.insertPagesFromFile} onSelect={() => hooks.insertPagesFromFile?.(doc)} />
+          <DropdownMenu.Separator className="menu-separator" />
+          <Item label="Export pages as PDF…" disabled={!hooks.saveRoutine} onSelect={() => void act.saveActive(shell, "export")} />
+        </DropdownMenu.SubContent>
+      </DropdownMenu.Portal>
+    </DropdownMenu.Sub>
+  );
+}
+
+export function MoreMenu({ layout }: { layout: TitleBarLayout }) {
+  const { shell } = useShell();
+  const { moreOpen } = useStore(shellUiStore);
+  const hooks = useStore(shellHooks);
+  const { on: dark } = useStore(darkPagesStore);
+  const { hidden } = useStore(hideMarkupStore);
+  const ready = useActiveReady();
+  const doc = ready?.doc ?? null;
+  const movedField = ready !== null && layout.pageFieldInMenu;
+  const movedButtons = ready !== null && layout.pageButtonsInMenu;
+
+  return (
+    <DropdownMenu.Root open={moreOpen} onOpenChange={(open) => shellUiStore.set({ moreOpen: open })}>
+      <DropdownMenu.Trigger asChild>
+        <button type="button" className="tool-button" aria-label="More">
+          <MoreIcon />
+        </button>
+      </DropdownMenu.Trigger>
+      <DropdownMenu.Portal>
+        <DropdownMenu.Content className="menu more-menu" sideOffset={6} align="end">
+          {movedField && (
+            <div className="menu-page-field" onKeyDown={(event) => event.stopPropagation()}>
+              Page <PageNumberField inMenu onEnter={() => shellUiStore.set({ moreOpen: false })} />
+            </div>
+          )}
+          {movedButtons && (
+            <>
+              <Item label="Previous page" shortcut="Alt ↑" onSelect={() => act.stepPage(-1)} />
+              <Item label="Next page" shortcut="Alt ↓" onSelect={() => act.stepPage(1)} />
+            </>
+          )}
+          {(movedField || movedButtons) && <DropdownMenu.Separator className="menu-separator" />}
+          <Item label="Open…" shortcut="Ctrl O" onSelect={() => shell.openFromUi()} />
+          <RecentSubmenu />
+          <Item label="Save" shortcut="Ctrl S" disabled={!hooks.saveRoutine || !ready?.dirty} onSelect={() => void act.saveActive(shell, "save")} />
+          <Item label="Save As…" shortcut="Ctrl Shift S" disabled={!hooks.saveRoutine || !ready} onSelect={() => void act.saveActive(shell, "saveAs")} />
+          <Item label="Print…" shortcut="Ctrl P" disabled={!hooks.print || !ready} onSelect={() => hooks.print?.()} />
+          {doc && (
+            <>
+              <DropdownMenu.Separator className="menu-separator" />
+              <Item label="Undo" shortcut="Ctrl Z" disabled={!doc.canUndo} onSelect={() => act.undo(shell)} />
+              <Item label="Redo" shortcut="Ctrl Y" disabled={!doc.canRedo} onSelect={() => act.redo(shell)} />
+            </>
+          )}
+          <PagesSubmenu />
+          <DropdownMenu.Separator className="menu-separator" />
+          <DropdownMenu.CheckboxItem className="menu-item" checked={dark} onCheckedChange={() => act.toggleDarkPages()}>
+            <DropdownMenu.ItemIndicator className="menu-check">✓</DropdownMenu.ItemIndicator>
+            Dark pages<span className="menu-shortcut">Ctrl Shift D</span>
+          </DropdownMenu.CheckboxItem>
+          <DropdownMenu.CheckboxItem className="menu-item" checked={hidden} onCheckedChange={() => act.toggleHideMarkup()}>
+            <DropdownMenu.ItemIndicator className="menu-check">✓</DropdownMenu.ItemIndicator>
+            Hide markup
+          </DropdownMenu.CheckboxItem>
+          <DropdownMenu.Separator className="menu-separator" />
+          {hooks.updateMenu && <Item label={hooks.updateMenu.label} disabled={hooks.updateMenu.disabled} onSelect={hooks.updateMenu.run} />}
+          <Item label="Send feedback" onSelect={act.feedback} />
+          <Item label="About Korvia Viewer" onSelect={act.openAbout} />
+        </DropdownMenu.Content>
+      </DropdownMenu.Portal>
+    </DropdownMenu.Root>
+  );
+}

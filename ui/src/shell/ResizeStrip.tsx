@@ -1,0 +1,22 @@
+import { maximizeVertically } from "../host/commands";
+import { startResizeTop } from "../host/window";
+import { useStore } from "../state/useStore";
+import { chromeStore } from "./shellState";
+
+/** The frameless window's top edge: press to resize from the top, double-click to fill the height. */
+export function ResizeStrip() {
+  const { captionButtons, maximized } = useStore(chromeStore);
+  if (!captionButtons || maximized) return null;
+  return (
+    <div
+      className="resize-strip"
+      aria-hidden="true"
+      onMouseDown={(event) => {
+        if (event.button === 0 && event.detail === 1) startResizeTop().catch((err: unknown) => console.warn("[window]", err));
+      }}
+      onDoubleClick={() => {
+        maximizeVertically().catch((err: unknown) => console.warn("[window]", err));
+      }}
+    />
+  );
+}

@@ -1,0 +1,20 @@
+import { createContext, useContext, type ReactNode } from "react";
+import type { Shell } from "./shell";
+import type { DocumentTab } from "./tabStore";
+import type { ShellDocument } from "./shell";
+
+export interface ShellContextValue {
+  readonly shell: Shell;
+  /** Draws a ready tab's document area (sidebar, page view, search bar). */
+  readonly renderDocument: (tab: DocumentTab<ShellDocument>) => ReactNode;
+}
+
+const ShellContext = createContext<ShellContextValue | null>(null);
+
+export const ShellProvider = ShellContext.Provider;
+
+export function useShell(): ShellContextValue {
+  const value = useContext(ShellContext);
+  if (!value) throw new Error("The shell is not mounted.");
+  return value;
+}

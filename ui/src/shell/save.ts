@@ -1,0 +1,85 @@
+// The shell's part of saving: the busy message, the routine's hooks, reopening and messages.
+import type { FileSource } from "../engine/types";
+import { downloadBytes } from "../host/browser";
+import { saveDialog, saveFile } from "../host/commands";
+import { askChoice, runBusy, showToast } from "../state/messages";
+import { errorMessage } from "./errors";
+import { baseName } from "./relativeTime";
+import type { Shell, ShellDocument } from "./shell";
+import type { SaveMode } from "./tabStore";
+
+export type SignedAnswer = "cancel" | "anyway" | "copy";
+
+export interface SaveDeps {
+  askSigned(names: readonly string[]): Promise<SignedAnswer>;
+  chooseSavePath(defaultName: string, defaultDir: string | null): Promise<string | null>;
+  writeFile(path: string, bytes: Uint8Array): Promise<void>;
+  keepInMemory(source: FileSource, bytes: Uint8Array): void;
+}
+
+export type SaveResult =
+  | { readonly status: "unchanged" | "cancelled" }
+  | { readonly status: "saved"; readonly path: string; readonly reopen: boolean };
+
+/** The save routine of the saving area: decides what to write and where, through `deps`. */
+export type SaveRoutine = (doc: ShellDocument, mode: SaveMode, deps: SaveDeps) => Promise<SaveResult>;
+
+export function signedQuestion(names: readonly string[]) {
+  const what = names.length === 1 ? `the signature \u201C${names[0]}\u201D` : `${names.length} signatures`;
+  return {
+    title: "This document is digitally signed",
+    message: `Saving your changes into this file will invalidate ${what}. Save them as a copy to keep the signed original intact.`,
+    choices: [
+      { id: "cancel", label: "Cancel" },
+      { id: "anyway", label: "Save anyway" },
+      { id: "copy", label: "Save as copy\u2026", primary: true },
+    ],
+    dismissId: "cancel",
+  };
+}
+
+/** Serves every later read of `source` from `bytes`, so the file may be replaced underneath. */
+function keepInMemory(source: FileSource, bytes: Uint8Array): void {
+  const readRange = async (start: number, end: number) => bytes.slice(start, end);
+  Object.defineProperty(source, "readRange", { value: readRange, configurable: true, writable: true });
+}
+
+export function saveDeps(host: boolean): SaveDeps {
+  return {
+    askSigned: async (names) => (await askChoice(signedQuestion(names))) as SignedAnswer,
+    // Without the host the browser downloads the file under the default name.
+    chooseSavePath: (defaultName, defaultDir) => (host ? saveDialog(defaultName, defaultDir) : Promise.resolve(defaultName)),
+    writeFile: (path, bytes) => (host ? saveFile(path, bytes) : Promise.resolve(downloadBytes(baseName(path), bytes))),
+    keepInMemory,
+  };
+}
+
+/** Saves a ready tab; answers whether it was saved or had nothing to save. */
+export async function saveTab(
+  shell: Shell,
+  routine: SaveRoutine,
+  id: string,
+  mode: SaveMode,
+  deps: SaveDeps = saveDeps(shell.host),
+): Promise<boolean> {
+  const tab = shell.tabs.tab(id);
+  if (tab?.status !== "ready" || !tab.doc) return false;
+  const doc = tab.doc;
+  let result: SaveResult;
+  try {
+    result = await runBusy(mode === "export" ? "Exporting\u2026" : "Saving\u2026", () => routine(doc, mode, deps));
+  } catch (err) {
+    showToast(errorMessage(err));
+    return false;
+  }
+  if (result.status !== "saved") return result.status === "unchanged";
+  const name = baseName(result.path);
+  if (!result.reopen) {
+    showToast(`Exported to \u201C${name}\u201D.`);
+    return true;
+  }
+  if (shell.host && !(await shell.tabs.reopenSaved(id, result.path))) {
+    showToast(`Saved to \u201C${name}\u201D. Open it again to see the result.`);
+  }
+  return true;
+}

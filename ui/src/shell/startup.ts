@@ -1,0 +1,92 @@
+// The shell's start-up, once, when the UI mounts.
+import { listen } from "../host/bridge";
+import { platformInfo, recentList, takePendingFiles } from "../host/commands";
+import {
+  destroyWindow,
+  isWindowMaximized,
+  onCloseRequested,
+  onMaximizedChange,
+  setCloseGuard,
+  setWindowTitle,
+  showWindow,
+} from "../host/window";
+import { shellHooks } from "./hooks";
+import type { Shell } from "./shell";
+import { chromeStore } from "./shellState";
+import { windowTitle } from "./windowTitle";
+
+const QUIET_UPDATE_CHECK_MS = 5000;
+
+function warn(what: string): (err: unknown) => void {
+  return (err) => console.warn(`[shell] ${what} failed`, err);
+}
+
+/** Keeps the window title in step with the active tab's title and unsaved state. */
+function followWindowTitle(shell: Shell): () => void {
+  let last = "";
+  const update = () => {
+    const active = shell.tabs.active;
+    const title = windowTitle(active ? { title: active.title, dirty: active.dirty } : null);
+    if (title === last) return;
+    last = title;
+    setWindowTitle(title).catch(warn("setting the title"));
+  };
+  update();
+  return shell.tabs.state.subscribe(update);
+}
+
+/** The close guard: dirty tabs are closed in turn; one refusal keeps the window open. */
+let guardRunning = false;
+export async function runCloseGuard(shell: Shell): Promise<boolean> {
+  if (guardRunning) return false;
+  guardRunning = true;
+  try {
+    return await shell.tabs.closeDirtyTabs();
+  } finally {
+    guardRunning = false;
+  }
+}
+
+export function startShell(shell: Shell): () => void {
+  const stops: (() => void)[] = [];
+
+  recentList().then(
+    (list) => shell.tabs.setRecent(list),
+    () => {},
+  );
+
+  platformInfo().then((info) => {
+    const root = document.documentElement;
+    root.dataset.os = info.os;
+    if (info.backdrop) root.dataset.backdrop = "true";
+    chromeStore.set({ os: info.os, backdrop: info.backdrop, captionButtons: shell.host && info.os !== "macos" });
+  }, warn("platform_info"));
+
+  requestAnimationFrame(() => {
+    showWindow().catch(warn("showing the window"));
+  });
+
+  takePendingFiles().then((paths) => shell.openPaths(paths), warn("take_pending_files"));
+  stops.push(listen<string[]>("open-files", (paths) => shell.openPaths(Array.isArray(paths) ? paths : [])));
+
+  isWindowMaximized().then((maximized) => chromeStore.set({ maximized }), warn("window_is_maximized"));
+  stops.push(onMaximizedChange((maximized) => chromeStore.set({ maximized })));
+
+  setCloseGuard(true).catch(warn("the close guard"));
+  stops.push(
+    onCloseRequested(() => {
+      void runCloseGuard(shell).then((close) => {
+        if (close) destroyWindow().catch(warn("closing the window"));
+      });
+    }),
+  );
+
+  stops.push(followWindowTitle(shell));
+
+  const updateTimer = setTimeout(() => shellHooks.get().checkForUpdates?.(), QUIET_UPDATE_CHECK_MS);
+  stops.push(() => clearTimeout(updateTimer));
+
+  return () => {
+    for (const stop of stops) stop();
+  };
+}

@@ -1,0 +1,396 @@
+// The open documents as tabs: opening, retrying, closing, switching and reading positions.
+import type { FileSource } from "../engine/types";
+import type { Position, PositionInput, RecentFile } from "../host/types";
+import type { ChoiceRequest } from "../state/messages";
+import { Store } from "../state/store";
+import { baseName } from "./relativeTime";
+import { cycleTarget, removeTab, updateTab } from "./tabs";
+
+export type TabStatus = "loading" | "password" | "error" | "ready";
+export type SaveMode = "save" | "saveAs" | "export";
+
+/** What the tab store needs of a document. */
+export interface TabDocument {
+  readonly dirty: boolean;
+  subscribe(listener: () => void): () => void;
+  close(): Promise<void>;
+}
+
+/** What the tab store needs of a document engine. */
+export interface TabEngine {
+  open(source: FileSource, options?: { password?: string }): Promise<void>;
+  readonly pageCount: number;
+  close(): Promise<void> | void;
+}
+
+export interface DocumentTab<D extends TabDocument = TabDocument> {
+  readonly id: string;
+  readonly title: string;
+  readonly path?: string;
+  readonly status: TabStatus;
+  readonly source?: FileSource;
+  readonly doc?: D;
+  readonly pageCount?: number;
+  readonly initial?: Position | null;
+  readonly error?: string;
+  readonly passwordIncorrect: boolean;
+  readonly docVersion: number;
+  /** The document's unsaved-changes flag, mirrored so views redraw when it flips. */
+  readonly dirty: boolean;
+}
+
+export interface TabStoreState<D extends TabDocument> {
+  readonly tabs: readonly DocumentTab<D>[];
+  readonly activeId: string | null;
+}
+
+export interface TabStoreDeps<D extends TabDocument> {
+  hostSource(path: string): Promise<FileSource>;
+  fileSource(file: File): Promise<FileSource>;
+  createEngine(): TabEngine;
+  createDocument(engine: TabEngine, source: FileSource, password: string | undefined): D;
+  positionGet(key: string): Promise<Position | null>;
+  positionSet(key: string, position: PositionInput): Promise<void>;
+  recentAdd(path: string, name: string): Promise<RecentFile[]>;
+  recentRemove(path: string): Promise<RecentFile[]>;
+  askChoice(request: ChoiceRequest): Promise<string>;
+  clearSearch(): void;
+  /** The save flow; without it the unsaved-changes question offers no "Save". */
+  saveTab?: (id: string, mode: SaveMode) => Promise<boolean>;
+  positionDelayMs?: number;
+}
+
+export const POSITION_SAVE_DELAY_MS = 600;
+
+function isPasswordError(err: unknown): err is Error & { incorrect: boolean } {
+  return err instanceof Error && err.name === "PasswordRequiredError";
+}
+
+function messageOf(err: unknown): string {
+  if (err instanceof Error) return err.message;
+  return typeof err === "string" ? err : "";
+}
+
+export class TabStore<D extends TabDocument> {
+  readonly state = new Store<TabStoreState<D>>({ tabs: [], activeId: null });
+  readonly recentStore = new Store<{ readonly list: readonly RecentFile[] }>({ list: [] });
+
+  private counter = 0;
+  /** Raised for a tab by every open step and by closing, so a late open step knows it is stale. */
+  private readonly openTokens = new Map<string, number>();
+  private readonly latest = new Map<string, PositionInput>();
+  private readonly timers = new Map<string, ReturnType<typeof setTimeout>>();
+  private readonly docWatchers = new Map<string, () => void>();
+
+  constructor(private readonly deps: TabStoreDeps<D>) {}
+
+  get tabs(): readonly DocumentTab<D>[] {
+    return this.state.get().tabs;
+  }
+
+  get active(): DocumentTab<D> | null {
+    const { tabs, activeId } = this.state.get();
+    return tabs.find((t) => t.id === activeId) ?? null;
+  }
+
+  get recent(): readonly RecentFile[] {
+    return this.recentStore.get().list;
+  }
+
+  setRecent(list: readonly RecentFile[]): void {
+    this.recentStore.set({ list });
+  }
+
+  tab(id: string): DocumentTab<D> | undefined {
+    return this.tabs.find((t) => t.id === id);
+  }
+
+  /** Opens a host path in a tab, or activates the tab that already shows it. */
+  async openPath(path: string): Promise<void> {
+    const existing = this.tabs.find((t) => t.path === path);
+    if (existing) {
+      this.activate(existing.id);
+      return;
+    }
+    const id = this.addTab({ title: baseName(path), path });
+    const token = this.nextToken(id);
+    let source: FileSource;
+    try {
+      source = await this.deps.hostSource(path);
+    } catch (err) {
+      if (this.isCurrent(id, token)) this.patch(id, { status: "error", error: messageOf(err) });
+      this.deps.recentRemove(path).then(
+        (list) => this.setRecent(list),
+        () => {},
+      );
+      return;
+    }
+    if (!this.isCurrent(id, token)) return;
+    this.patch(id, { source });
+    await this.openStep(id, source);
+  }
+
+  /** Opens a file object (only without the host) in a new tab. */
+  async openFile(file: File): Promise<void> {
+    const id = this.addTab({ title: file.name });
+    const token = this.nextToken(id);
+    let source: FileSource;
+    try {
+      source = await this.deps.fileSource(file);
+    } catch (err) {
+      if (this.isCurrent(id, token)) this.patch(id, { status: "error", error: messageOf(err) });
+      return;
+    }
+    if (!this.isCurrent(id, token)) return;
+    this.patch(id, { source });
+    await this.openStep(id, source);
+  }
+
+  async retry(id: string, password?: string): Promise<void> {
+    const tab = this.tab(id);
+    if (!tab) return;
+    if (tab.source) {
+      this.patch(id, { status: "loading" });
+      await this.openStep(id, tab.source, password);
+    } else if (tab.path !== undefined) {
+      const path = tab.path;
+      if (await this.close(id)) await this.openPath(path);
+    }
+  }
+
+  /** Closes a tab, asking about unsaved changes first; answers whether it closed. */
+  async close(id: string): Promise<boolean> {
+    const tab = this.tab(id);
+    if (!tab) return true;
+    if (tab.doc?.dirty) {
+      this.activate(id);
+      const answer = await this.deps.askChoice(this.unsavedQuestion(tab.title));
+      if (answer !== "discard") {
+        if (answer !== "save" || !this.deps.saveTab) return false;
+        if (!(await this.deps.saveTab(id, "save"))) return false;
+        if (this.tab(id)?.doc?.dirty) return false;
+      }
+    }
+    const current = this.tab(id);
+    if (!current) return true;
+    this.flushPosition(id);
+    this.nextToken(id);
+    this.docWatchers.get(id)?.();
+    this.docWatchers.delete(id);
+    this.latest.delete(id);
+    if (current.doc) {
+      current.doc.close().catch((err: unknown) => console.error("[tabs] closing a document failed", err));
+    }
+    if (this.state.get().activeId === id) this.deps.clearSearch();
+    this.state.set(removeTab(this.state.get(), id));
+    this.openTokens.delete(id);
+    return true;
+  }
+
+  activate(id: string): void {
+    const { activeId } = this.state.get();
+    if (activeId === id || !this.tab(id)) return;
+    if (activeId !== null) this.rememberPosition(activeId);
+    this.deps.clearSearch();
+    this.state.set({ activeId: id });
+  }
+
+  cycle(dir: 1 | -1): void {
+    const target = cycleTarget(this.state.get(), dir);
+    if (target !== null) this.activate(target);
+  }
+
+  /** Receives the page view's latest reading position; it is stored once scrolling settles. */
+  reportView(id: string, position: PositionInput): void {
+    if (!this.tab(id)) return;
+    this.latest.set(id, position);
+    const pending = this.timers.get(id);
+    if (pending !== undefined) clearTimeout(pending);
+    this.timers.set(
+      id,
+      setTimeout(() => this.flushPosition(id), this.deps.positionDelayMs ?? POSITION_SAVE_DELAY_MS),
+    );
+  }
+
+  /** Closes every tab with unsaved changes in turn; answers false at the first refusal. */
+  async closeDirtyTabs(): Promise<boolean> {
+    for (const tab of this.tabs.filter((t) => t.doc?.dirty)) {
+      if (!(await this.close(tab.id))) return false;
+    }
+    return true;
+  }
+
+  /**
+   * After a save, opens the saved file in the same tab with the old password. Answers whether it
+   * worked; on failure the old document stays in the tab.
+   */
+  async reopenSaved(id: string, path: string): Promise<boolean> {
+    const tab = this.tab(id);
+    if (!tab?.doc) return false;
+    const initial = this.latest.get(id) ?? tab.initial ?? null;
+    const password = tab.source ? this.passwords.get(tab.source) : undefined;
+    const engine = this.deps.createEngine();
+    let source: FileSource;
+    let doc: D;
+    try {
+      source = await this.deps.hostSource(path);
+      await engine.open(source, password === undefined ? {} : { password });
+      doc = this.deps.createDocument(engine, source, password);
+    } catch (err) {
+      console.warn("[tabs] reopening the saved file failed", err);
+      await engine.close();
+      return false;
+    }
+    const now = this.tab(id);
+    if (!now?.doc) {
+      await doc.close();
+      return false;
+    }
+    if (password !== undefined) this.passwords.set(source, password);
+    const old = now.doc;
+    this.flushPosition(id);
+    this.patch(id, {
+      path,
+      title: source.name,
+      source,
+      doc,
+      pageCount: engine.pageCount,
+      initial: initial === null ? null : { updatedAt: 0, ...initial },
+      docVersion: now.docVersion + 1,
+      dirty: doc.dirty,
+    });
+    this.watchDocument(id, doc);
+    old.close().catch((err: unknown) => console.error("[tabs] closing a document failed", err));
+    this.deps.recentAdd(path, source.name).then(
+      (list) => this.setRecent(list),
+      () => {},
+    );
+    return true;
+  }
+
+  // ---- inside ----
+
+  private readonly passwords = new WeakMap<FileSource, string>();
+
+  private unsavedQuestion(title: string): ChoiceRequest {
+    const choices = [
+      { id: "discard", label: "Don\u2019t save" },
+      { id: "cancel", label: "Cancel" },
+      ...(this.deps.saveTab ? [{ id: "save", label: "Save", primary: true }] : []),
+    ];
+    return {
+      title: `Save changes to \u201C${title}\u201D?`,
+      message: "Your page changes will be lost if you don\u2019t save them.",
+      choices,
+      dismissId: "cancel",
+    };
+  }
+
+  private addTab(fields: { title: string; path?: string }): string {
+    this.counter += 1;
+    const id = `tab-${this.counter}`;
+    const tab: DocumentTab<D> = {
+      id,
+      title: fields.title,
+      ...(fields.path === undefined ? {} : { path: fields.path }),
+      status: "loading",
+      passwordIncorrect: false,
+      docVersion: 0,
+      dirty: false,
+    };
+    const { tabs, activeId } = this.state.get();
+    if (activeId !== null) this.rememberPosition(activeId);
+    this.deps.clearSearch();
+    this.state.set({ tabs: [...tabs, tab], activeId: id });
+    return id;
+  }
+
+  private patch(id: string, patch: Partial<DocumentTab<D>>): void {
+    this.state.set({ tabs: updateTab(this.state.get().tabs, id, patch) });
+  }
+
+  private nextToken(id: string): number {
+    const token = (this.openTokens.get(id) ?? 0) + 1;
+    this.openTokens.set(id, token);
+    return token;
+  }
+
+  private isCurrent(id: string, token: number): boolean {
+    return this.openTokens.get(id) === token && this.tab(id) !== undefined;
+  }
+
+  private async openStep(id: string, source: FileSource, password?: string): Promise<void> {
+    const token = this.nextToken(id);
+    const engine = this.deps.createEngine();
+    const [opened, position] = await Promise.all([
+      engine.open(source, password === undefined ? {} : { password }).then(
+        () => null,
+        (err: unknown) => ({ err }),
+      ),
+      this.deps.positionGet(source.key).catch(() => null),
+    ]);
+    if (!this.isCurrent(id, token)) {
+      await engine.close();
+      return;
+    }
+    if (opened !== null) {
+      await engine.close();
+      if (!this.isCurrent(id, token)) return;
+      if (isPasswordError(opened.err)) {
+        this.patch(id, { status: "password", passwordIncorrect: opened.err.incorrect === true });
+      } else {
+        this.patch(id, { status: "error", error: messageOf(opened.err) });
+      }
+      return;
+    }
+    let doc: D;
+    try {
+      doc = this.deps.createDocument(engine, source, password);
+    } catch (err) {
+      await engine.close();
+      this.patch(id, { status: "error", error: messageOf(err) });
+      return;
+    }
+    if (password !== undefined) this.passwords.set(source, password);
+    this.patch(id, {
+      status: "ready",
+      doc,
+      pageCount: engine.pageCount,
+      initial: position,
+      error: undefined,
+      passwordIncorrect: false,
+      dirty: doc.dirty,
+    });
+    this.watchDocument(id, doc);
+    if (source.path !== undefined) {
+      this.deps.recentAdd(source.path, source.name).then(
+        (list) => this.setRecent(list),
+        () => {},
+      );
+    }
+  }
+
+  private watchDocument(id: string, doc: D): void {
+    this.docWatchers.get(id)?.();
+    const stop = doc.subscribe(() => {
+      const tab = this.tab(id);
+      if (tab?.doc === doc && tab.dirty !== doc.dirty) this.patch(id, { dirty: doc.dirty });
+    });
+    this.docWatchers.set(id, stop);
+  }
+
+  private rememberPosition(id: string): void {
+    const position = this.latest.get(id);
+    if (position) this.patch(id, { initial: { updatedAt: 0, ...position } });
+  }
+
+  private flushPosition(id: string): void {
+    const pending = this.timers.get(id);
+    if (pending === undefined) return;
+    clearTimeout(pending);
+    this.timers.delete(id);
+    const position = this.latest.get(id);
+    const key = this.tab(id)?.source?.key;
+    if (position && key !== undefined) this.deps.positionSet(key, position).catch(() => {});
+  }
+}

@@ -1,0 +1,48 @@
+import { useEffect, useRef } from "react";
+import { createPortal } from "react-dom";
+import { busyStore } from "../messages";
+import { useStore } from "../useStore";
+
+/** Marks every other top-level element inert while `overlay` is shown; answers the undo. */
+function isolate(overlay: HTMLElement): () => void {
+  const others = [...document.body.children].filter(
+    (el): el is HTMLElement => el instanceof HTMLElement && el !== overlay && !el.inert,
+  );
+  for (const el of others) el.inert = true;
+  return () => {
+    for (const el of others) el.inert = false;
+  };
+}
+
+export function BusyOverlay() {
+  const { message } = useStore(busyStore);
+  const ref = useRef<HTMLDivElement>(null);
+  const shown = message !== null;
+
+  useEffect(() => {
+    const overlay = ref.current;
+    if (!shown || !overlay) return;
+    const restore = isolate(overlay);
+    overlay.focus();
+    return restore;
+  }, [shown]);
+
+  if (!shown) return null;
+  return createPortal(
+    <div
+      ref={ref}
+      className="busy-overlay"
+      role="alertdialog"
+      aria-modal="true"
+      aria-busy="true"
+      aria-label={message}
+      tabIndex={-1}
+    >
+      <div className="busy-box">
+        <div className="spinner" aria-hidden="true" />
+        <div className="busy-message">{message}</div>
+      </div>
+    </div>,
+    document.body,
+  );
+}
