@@ -1,0 +1,112 @@
+#include "commands/dialogs/native_dialogs.hpp"
+
+#include <gtk/gtk.h>
+
+#include <functional>
+#include <future>
+
+namespace korvia::commands::dialogs {
+namespace {
+
+// One dialog in flight. It lives on the waiting caller's stack: the caller blocks until `done` is
+// fulfilled, which is the main thread's last touch of it.
+struct DialogRun {
+  GtkFileChooserAction action = GTK_FILE_CHOOSER_ACTION_OPEN;
+  std::function<void(GtkFileChooser*)> prepare;
+  std::vector<std::string> picked;
+  GtkFileChooserNative* dialog = nullptr;
+  std::promise<void> done;
+};
+
+std::optional<std::string> path_of(GFile* file) {
+  if (file == nullptr) return std::nullopt;
+  char* path = g_file_get_path(file);
+  if (path == nullptr) return std::nullopt;  // not a local file
+  std::string text(path);
+  g_free(path);
+  return text;
+}
+
+void on_response(GtkNativeDialog* native, int response, gpointer data) {
+  auto* run = static_cast<DialogRun*>(data);
+  if (response == GTK_RESPONSE_ACCEPT) {
+    GListModel* files = gtk_file_chooser_get_files(GTK_FILE_CHOOSER(native));
+    const guint count = g_list_model_get_n_items(files);
+    for (guint i = 0; i < count; ++i) {
+      auto* file = static_cast<GFile*>(g_list_model_get_item(files, i));
+      if (std::optional<std::string> path = path_of(file)) run->picked.push_back(*path);
+      g_object_unref(file);
+    }
+    g_object_unref(files);
+  }
+  gtk_native_dialog_destroy(native);
+  g_object_unref(run->dialog);
+  run->dialog = nullptr;
+  run->done.set_value();
+}
+
+gboolean show_dialog(gpointer data) {
+  auto* run = static_cast<DialogRun*>(data);
+  GtkWindow* parent = nullptr;
+  if (GApplication* app = g_application_get_default(); app != nullptr && GTK_IS_APPLICATION(app)) {
+    parent = gtk_application_get_active_window(GTK_APPLICATION(app));
+  }
+  run->dialog = gtk_file_chooser_native_new(nullptr, parent, run->action, nullptr, nullptr);
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(run->dialog);
+  GtkFileFilter* filter = gtk_file_filter_new();
+  gtk_file_filter_set_name(filter, "PDF documents");
+  gtk_file_filter_add_suffix(filter, "pdf");
+  gtk_file_chooser_add_filter(chooser, filter);  // the chooser takes its own reference
+  g_object_unref(filter);
+  if (run->prepare) run->prepare(chooser);
+  gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(run->dialog), TRUE);
+  g_signal_connect(run->dialog, "response", G_CALLBACK(on_response), run);
+  gtk_native_dialog_show(GTK_NATIVE_DIALOG(run->dialog));
+  return G_SOURCE_REMOVE;
+}
+
+std::vector<std::string> run_dialog(DialogRun& run) {
+  std::future<void> finished = run.done.get_future();
+  GMainContext* main_context = g_main_context_default();
+  if (g_main_context_is_owner(main_context)) {
+    // Already on the main thread (no worker in between): keep the loop turning while waiting.
+    show_dialog(&run);
+    while (finished.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+      g_main_context_iteration(main_context, TRUE);
+    }
+  } else {
+    g_main_context_invoke(main_context, show_dialog, &run);
+    finished.wait();
+  }
+  return std::move(run.picked);
+}
+
+}  // namespace
+
+std::vector<std::string> pick_files_to_open() {
+  DialogRun run;
+  run.action = GTK_FILE_CHOOSER_ACTION_OPEN;
+  run.prepare = [](GtkFileChooser* chooser) {
+    gtk_file_chooser_set_select_multiple(chooser, TRUE);
+  };
+  return run_dialog(run);
+}
+
+std::optional<std::string> pick_file_to_save(const std::string& proposed_name,
+                                             const std::optional<std::string>& start_folder) {
+  DialogRun run;
+  run.action = GTK_FILE_CHOOSER_ACTION_SAVE;
+  run.prepare = [&](GtkFileChooser* chooser) {
+    if (start_folder) {
+      GFile* folder = g_file_new_for_path(start_folder->c_str());
+      gtk_file_chooser_set_current_folder(chooser, folder, nullptr);
+      g_object_unref(folder);
+    }
+    gtk_file_chooser_set_current_name(chooser, proposed_name.c_str());
+  };
+  std::vector<std::string> picked = run_dialog(run);
+  if (picked.empty()) return std::nullopt;
+  return picked.front();
+}
+
+}  // namespace korvia::commands::dialogs

@@ -1,0 +1,20 @@
+#pragma once
+// The desktop's file chooser for opening and saving PDF files. Callable from any thread: the
+// dialog itself always runs on the GTK main thread and the caller waits for its answer.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace korvia::commands::dialogs {
+
+// The picked paths, in the dialog's order, as the file system spells them (not yet filtered);
+// empty when cancelled.
+std::vector<std::string> pick_files_to_open();
+
+// The chosen path as the file system spells it, or nothing when cancelled. `start_folder` is used
+// only when given.
+std::optional<std::string> pick_file_to_save(const std::string& proposed_name,
+                                             const std::optional<std::string>& start_folder);
+
+}  // namespace korvia::commands::dialogs

@@ -1,0 +1,26 @@
+#pragma once
+// The two saving commands: choosing a target and writing bytes to an allowed one.
+
+#include <optional>
+#include <string>
+
+#include "app/command_table.hpp"
+#include "commands/open_file/opened_files.hpp"
+
+namespace korvia::commands::save {
+
+// The chosen path after the extension rule, added to `opened`; nothing when `chosen` is nothing
+// or not valid UTF-8.
+std::optional<std::string> accept_chosen_target(open_file::OpenedFiles& opened,
+                                                const std::optional<std::string>& chosen);
+
+// Shows the save dialog, starting in `default_dir` only when that names an existing folder.
+std::optional<std::string> save_dialog(open_file::OpenedFiles& opened,
+                                       const std::string& default_name,
+                                       const std::optional<std::string>& default_dir);
+
+// save_file: the `path` header, the raw body and the allowlist checked, then the bytes written by
+// replace_file(). Throws HostError.
+void save_file(const open_file::OpenedFiles& opened, const Headers& headers, const Bytes& body);
+
+}  // namespace korvia::commands::save

@@ -1,0 +1,108 @@
+#include "stores/recent_store.hpp"
+
+#include <algorithm>
+
+#include "stores/clock.hpp"
+#include "stores/json_file.hpp"
+
+namespace korvia::stores {
+namespace {
+
+constexpr char kPoisoned[] = "Internal state lock was poisoned.";
+
+char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+nlohmann::ordered_json to_json(const RecentFile& file) {
+  nlohmann::ordered_json value = nlohmann::ordered_json::object();
+  value["path"] = file.path;
+  value["name"] = file.name;
+  value["openedAt"] = file.opened_at;
+  return value;
+}
+
+nlohmann::ordered_json to_json(const std::vector<RecentFile>& files) {
+  nlohmann::ordered_json array = nlohmann::ordered_json::array();
+  for (const RecentFile& file : files) array.push_back(to_json(file));
+  return array;
+}
+
+std::optional<std::vector<RecentFile>> parse_recent_data(const nlohmann::json& value) {
+  if (!value.is_object()) return std::nullopt;
+  const auto files = value.find("files");
+  if (files == value.end() || !files->is_array()) return std::nullopt;
+  std::vector<RecentFile> parsed;
+  for (const nlohmann::json& entry : *files) {
+    if (!entry.is_object()) return std::nullopt;
+    const auto path = entry.find("path");
+    const auto name = entry.find("name");
+    const auto opened_at = entry.find("openedAt");
+    if (path == entry.end() || !path->is_string() || name == entry.end() || !name->is_string() ||
+        opened_at == entry.end() || !opened_at->is_number_unsigned()) {
+      return std::nullopt;
+    }
+    parsed.push_back(
+        {path->get<std::string>(), name->get<std::string>(), opened_at->get<std::uint64_t>()});
+  }
+  return parsed;
+}
+
+bool same_recent_path(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return ascii_lower(x) == ascii_lower(y);
+         });
+}
+
+RecentStore::RecentStore(std::filesystem::path file) : file_(std::move(file)) {
+  if (const std::optional<nlohmann::json> value = read_json_file(file_)) {
+    if (std::optional<std::vector<RecentFile>> files = parse_recent_data(*value)) {
+      files_ = std::move(*files);
+    }
+  }
+}
+
+std::vector<RecentFile> RecentStore::list() {
+  return lock_.run([&] { return files_; }, [] { return std::vector<RecentFile>{}; });
+}
+
+std::vector<RecentFile> RecentStore::add(const std::string& path, const std::string& name) {
+  return lock_.run(
+      [&] {
+        std::erase_if(files_,
+                      [&](const RecentFile& file) { return same_recent_path(file.path, path); });
+        files_.insert(files_.begin(), RecentFile{path, name, now_ms()});
+        if (files_.size() > kMaxRecentFiles) files_.resize(kMaxRecentFiles);
+        write();
+        return files_;
+      },
+      []() -> std::vector<RecentFile> { throw HostError(kPoisoned); });
+}
+
+std::vector<RecentFile> RecentStore::remove(const std::string& path) {
+  return lock_.run(
+      [&] {
+        std::erase_if(files_,
+                      [&](const RecentFile& file) { return same_recent_path(file.path, path); });
+        write();
+        return files_;
+      },
+      []() -> std::vector<RecentFile> { throw HostError(kPoisoned); });
+}
+
+void RecentStore::clear() {
+  lock_.run(
+      [&] {
+        files_.clear();
+        write();
+      },
+      [] { throw HostError(kPoisoned); });
+}
+
+void RecentStore::write() const {
+  nlohmann::ordered_json data = nlohmann::ordered_json::object();
+  data["files"] = to_json(files_);
+  write_json_atomic(file_, data);
+}
+
+}  // namespace korvia::stores

@@ -1,0 +1,218 @@
+// save_file on real files: the header, the allowlist, replacement and every failure path.
+
+#include "commands/save/save_file.hpp"
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <random>
+#include <regex>
+#include <thread>
+
+#include "command_fixture.hpp"
+#include "commands/save/file_replace.hpp"
+
+namespace korvia::testing {
+namespace {
+
+Bytes bytes_of(const std::string& text) { return Bytes(text.begin(), text.end()); }
+
+std::string encode_component(const std::string& text) {
+  static const char* hex = "0123456789ABCDEF";
+  std::string encoded;
+  for (const unsigned char c : text) {
+    if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+      encoded += static_cast<char>(c);
+    } else {
+      encoded += '%';
+      encoded += hex[c >> 4];
+      encoded += hex[c & 15];
+    }
+  }
+  return encoded;
+}
+
+const std::regex kTemporaryName(R"(\.[^/]*\.[0-9]+-[0-9]+\.korvia-tmp)");
+
+class SaveFile : public CommandTest {
+ protected:
+  std::string save_error(const std::string& path, const std::string& body) {
+    return error_of(
+        "save_file", {}, bytes_of(body),
+        {{"path", encode_component(path)}, {"content-type", "application/octet-stream"}});
+  }
+  void save(const std::string& path, const std::string& body) {
+    EXPECT_EQ(std::get<nlohmann::json>(
+                  call("save_file", {}, bytes_of(body), {{"path", encode_component(path)}})),
+              nlohmann::json(nullptr));
+  }
+};
+
+TEST_F(SaveFile, CreatesANewFileAndReplacesAnOldOne) {
+  const std::string path = dir_ / "out é.pdf";
+  state_.opened_files.insert(path);
+  save(path, "first");
+  EXPECT_EQ(read_file(path), "first");
+  save(path, "");
+  EXPECT_EQ(read_file(path), "");
+  save(path, "second, longer");
+  EXPECT_EQ(read_file(path), "second, longer");
+  EXPECT_EQ(folder_entries(dir_.path()), std::vector<std::string>{"out é.pdf"});
+}
+
+TEST_F(SaveFile, KeepsTheTargetsMode) {
+  const std::string path = dir_ / "private.pdf";
+  write_file(path, "old");
+  ::chmod(path.c_str(), 0640);
+  state_.opened_files.insert(path);
+  save(path, "new");
+  struct stat info {};
+  ASSERT_EQ(::stat(path.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0640u);
+  EXPECT_EQ(info.st_uid, ::geteuid());
+}
+
+TEST_F(SaveFile, ReadOnlyTargetIsLeftAlone) {
+  const std::string path = dir_ / "locked.pdf";
+  write_file(path, "old");
+  ::chmod(path.c_str(), 0444);
+  state_.opened_files.insert(path);
+  EXPECT_EQ(save_error(path, "new"),
+            quoted("locked.pdf") +
+                " could not be saved because it is open in another program or read-only. Close it "
+                "there, or use Save As.");
+  EXPECT_EQ(read_file(path), "old");
+  EXPECT_EQ(folder_entries(dir_.path()), std::vector<std::string>{"locked.pdf"});
+}
+
+TEST_F(SaveFile, FolderInTheWayIsReportedWithItsReason) {
+  const std::string path = dir_ / "taken.pdf";
+  std::filesystem::create_directory(path);
+  state_.opened_files.insert(path);
+  EXPECT_EQ(save_error(path, "new"),
+            quoted("taken.pdf") + " could not be saved: Is a directory (os error 21)");
+  EXPECT_TRUE(std::filesystem::is_directory(path));
+  EXPECT_EQ(folder_entries(dir_.path()), std::vector<std::string>{"taken.pdf"});
+}
+
+TEST_F(SaveFile, UnwritableFolderAnswersTheSystemTextAlone) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes into any folder";
+  std::filesystem::create_directory(dir_ / "ro");
+  const std::string path = dir_ / "ro" / "a.pdf";
+  ::chmod((dir_ / "ro").c_str(), 0555);
+  state_.opened_files.insert(path);
+  EXPECT_EQ(save_error(path, "x"), "Permission denied (os error 13)");
+}
+
+TEST_F(SaveFile, MissingFolderAnswersTheSystemTextAlone) {
+  const std::string path = dir_ / "gone" / "a.pdf";
+  state_.opened_files.insert(path);
+  EXPECT_EQ(save_error(path, "x"), "No such file or directory (os error 2)");
+}
+
+TEST_F(SaveFile, RequestChecks) {
+  const std::string allowed = dir_ / "a.pdf";
+  write_file(allowed, "old");
+  state_.opened_files.insert(allowed);
+  EXPECT_EQ(error_of("save_file", {}, bytes_of("x"), {}), "Missing file path.");
+  EXPECT_EQ(error_of("save_file", {}, bytes_of("x"), {{"path", "a%2.pdf"}}), "Missing file path.");
+  EXPECT_EQ(error_of("save_file", {}, bytes_of("x"), {{"path", "%C3%28"}}), "Missing file path.");
+  EXPECT_EQ(error_of("save_file", {}, bytes_of(R"({"bytes":[1,2]})"),
+                     {{"path", encode_component(allowed)}, {"content-type", "application/json"}}),
+            "Expected file contents.");
+  const std::string other = dir_ / "other.pdf";
+  EXPECT_EQ(save_error(other, "x"), quoted(other) + " was not opened or chosen by the user.");
+  EXPECT_EQ(read_file(allowed), "old");
+  EXPECT_EQ(folder_entries(dir_.path()), std::vector<std::string>{"a.pdf"});
+}
+
+TEST_F(SaveFile, SavingThroughALinkUpdatesTheLinkedFile) {
+  const std::string real = dir_ / "real.pdf";
+  const std::string link = dir_ / "link.pdf";
+  write_file(real, "old");
+  std::filesystem::create_symlink(real, link);
+  state_.opened_files.insert(link);
+  save(link, "new");
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_EQ(read_file(real), "new");
+}
+
+TEST_F(SaveFile, LinkSwappedInAfterDesignationIsRefused) {
+  const std::string path = dir_ / "doc.pdf";
+  const std::string victim = dir_ / "victim.txt";
+  write_file(path, "doc");
+  write_file(victim, "keep me");
+  state_.opened_files.insert(path);
+  std::filesystem::remove(path);
+  std::filesystem::create_symlink(victim, path);
+  EXPECT_EQ(save_error(path, "evil"), quoted(path) + " was not opened or chosen by the user.");
+  EXPECT_EQ(read_file(victim), "keep me");
+}
+
+TEST(SaveErrors, BusyAndReadOnlyCodes) {
+  for (const int err : {EACCES, EPERM, EBUSY, ETXTBSY, EROFS}) {
+    EXPECT_TRUE(commands::save::is_busy_or_read_only(err)) << err;
+  }
+  for (const int err : {ENOENT, ENOSPC, EISDIR, EXDEV, EIO}) {
+    EXPECT_FALSE(commands::save::is_busy_or_read_only(err)) << err;
+  }
+  EXPECT_EQ(commands::save::temporary_name("a.pdf", 42, 1234567890123),
+            ".a.pdf.42-1234567890123.korvia-tmp");
+}
+
+TEST(SaveDialogAnswer, FixesTheExtensionAndAllowsThePath) {
+  commands::open_file::OpenedFiles opened;
+  EXPECT_EQ(commands::save::accept_chosen_target(opened, "/d/Report"), "/d/Report.pdf");
+  EXPECT_TRUE(opened.contains("/d/Report.pdf"));
+  EXPECT_FALSE(opened.contains("/d/Report"));
+  EXPECT_EQ(commands::save::accept_chosen_target(opened, std::nullopt), std::nullopt);
+  EXPECT_EQ(commands::save::accept_chosen_target(opened, "/d/bad\xff"), std::nullopt);
+  EXPECT_FALSE(opened.contains("/d/bad\xff.pdf"));
+}
+
+// A save killed at any moment leaves the target holding the old bytes or the new ones, never a
+// mixture, and at most the documented temporary file beside it.
+TEST(SaveCrash, TargetIsAlwaysWholeAfterAKill) {
+  TempDir dir;
+  const std::filesystem::path target = dir / "big.pdf";
+  const std::string old_bytes(8 * 1048576, 'o');
+  const std::string new_bytes(9 * 1048576, 'n');
+  std::mt19937 random(12345);
+  int killed_mid_save = 0;
+
+  for (int round = 0; round < 60; ++round) {
+    write_file(target, old_bytes);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      try {
+        commands::save::replace_file(target, "big.pdf", Bytes(new_bytes.begin(), new_bytes.end()));
+      } catch (...) {
+        ::_exit(1);
+      }
+      ::_exit(0);
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFSIGNALED(status)) ++killed_mid_save;
+    if (WIFEXITED(status)) ASSERT_EQ(WEXITSTATUS(status), 0);
+
+    const std::string now = read_file(target);
+    ASSERT_TRUE(now == old_bytes || now == new_bytes) << "round " << round << ": " << now.size();
+    for (const std::string& name : folder_entries(dir.path())) {
+      if (name == "big.pdf") continue;
+      ASSERT_TRUE(std::regex_match(name, kTemporaryName)) << name;
+      EXPECT_EQ(name.rfind(".big.pdf.", 0), 0u) << name;
+      std::filesystem::remove(dir / name);
+    }
+  }
+  EXPECT_GT(killed_mid_save, 0);
+}
+
+}  // namespace
+}  // namespace korvia::testing

@@ -1,0 +1,240 @@
+// The recent list and the reading positions, on real files in a temporary data folder.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include "app/app_state.hpp"
+#include "stores/clock.hpp"
+#include "stores/json_file.hpp"
+#include "stores/position_store.hpp"
+#include "stores/recent_store.hpp"
+#include "stores/setup.hpp"
+#include "temp_dir.hpp"
+
+namespace korvia::stores {
+namespace {
+
+using testing::read_file;
+using testing::TempDir;
+using testing::write_file;
+
+std::vector<std::string> paths_of(const std::vector<RecentFile>& files) {
+  std::vector<std::string> paths;
+  for (const RecentFile& file : files) paths.push_back(file.path);
+  return paths;
+}
+
+TEST(RecentStore, AddMovesToTheFrontAndIgnoresAsciiCase) {
+  TempDir dir;
+  RecentStore store(dir / "recent-files.json");
+  store.add("c:\\a\\X.PDF", "X.PDF");
+  store.add("/b.pdf", "b.pdf");
+  const std::uint64_t before = store.list().back().opened_at;
+  EXPECT_EQ(paths_of(store.add("C:\\A\\x.pdf", "x.pdf")),
+            (std::vector<std::string>{"C:\\A\\x.pdf", "/b.pdf"}));
+  EXPECT_GE(store.list().front().opened_at, before);
+  EXPECT_EQ(paths_of(store.add("C:/A/x.pdf", "x.pdf")),
+            (std::vector<std::string>{"C:/A/x.pdf", "C:\\A\\x.pdf", "/b.pdf"}));
+  EXPECT_EQ(paths_of(store.add("/b.pdf", "b.pdf")).front(), "/b.pdf");
+  EXPECT_EQ(store.list().size(), 3u);
+}
+
+TEST(RecentStore, KeepsTwentyNewestEntries) {
+  TempDir dir;
+  RecentStore store(dir / "recent-files.json");
+  for (int i = 0; i < 21; ++i) store.add("/f" + std::to_string(i) + ".pdf", "f");
+  const std::vector<RecentFile> list = store.list();
+  ASSERT_EQ(list.size(), 20u);
+  EXPECT_EQ(list.front().path, "/f20.pdf");
+  EXPECT_EQ(list.back().path, "/f1.pdf");
+  EXPECT_EQ(RecentStore(dir / "recent-files.json").list(), list);
+}
+
+TEST(RecentStore, RemoveAndClearRewriteTheFile) {
+  TempDir dir;
+  const auto file = dir / "recent-files.json";
+  RecentStore store(file);
+  store.add("/a.pdf", "a.pdf");
+  std::filesystem::remove(file);
+  EXPECT_EQ(paths_of(store.remove("/nothere.pdf")), std::vector<std::string>{"/a.pdf"});
+  EXPECT_TRUE(std::filesystem::exists(file));
+  EXPECT_TRUE(store.remove("/A.PDF").empty());
+  store.add("/b.pdf", "b.pdf");
+  store.clear();
+  EXPECT_TRUE(store.list().empty());
+  EXPECT_EQ(read_file(file), "{\n  \"files\": []\n}");
+  EXPECT_FALSE(std::filesystem::exists(dir / "recent-files.json.tmp"));
+}
+
+TEST(RecentStore, WritesIndentedJsonThatReadsBackIdentically) {
+  TempDir dir;
+  const auto file = dir / "data" / "recent-files.json";
+  {
+    std::filesystem::create_directories(file.parent_path());
+    write_file(file, R"({"files":[{"path":"/x/\u00e9.pdf","name":"\u00e9.pdf","openedAt":5},)"
+                     R"({"path":"/y.pdf","name":"y.pdf","openedAt":1700000000000}],"extra":1})");
+  }
+  RecentStore store(file);
+  ASSERT_EQ(store.list().size(), 2u);
+  store.remove("/none");
+  const std::string expected =
+      "{\n"
+      "  \"files\": [\n"
+      "    {\n"
+      "      \"path\": \"/x/\xc3\xa9.pdf\",\n"
+      "      \"name\": \"\xc3\xa9.pdf\",\n"
+      "      \"openedAt\": 5\n"
+      "    },\n"
+      "    {\n"
+      "      \"path\": \"/y.pdf\",\n"
+      "      \"name\": \"y.pdf\",\n"
+      "      \"openedAt\": 1700000000000\n"
+      "    }\n"
+      "  ]\n"
+      "}";
+  EXPECT_EQ(read_file(file), expected);
+  RecentStore reread(file);
+  reread.remove("/none");
+  EXPECT_EQ(read_file(file), expected);
+}
+
+TEST(RecentStore, DamagedFilesGiveAnEmptyListUntilTheNextWrite) {
+  const char* damaged[] = {
+      "{not json",
+      "[]",
+      R"({"files": {}})",
+      R"({"other": []})",
+      R"({"files": [{"path": "/a.pdf", "name": "a", "openedAt": -1}]})",
+      R"({"files": [{"path": "/a.pdf", "name": "a", "openedAt": 1.5}]})",
+      R"({"files": [{"path": 5, "name": "a", "openedAt": 1}]})",
+      R"({"files": [{"path": "/a.pdf", "openedAt": 1}]})",
+      "{\"files\": [{\"path\": \"/\xff.pdf\", \"name\": \"a\", \"openedAt\": 1}]}",
+      "",
+  };
+  for (const char* text : damaged) {
+    TempDir dir;
+    write_file(dir / "recent-files.json", text);
+    RecentStore store(dir / "recent-files.json");
+    EXPECT_TRUE(store.list().empty()) << text;
+    EXPECT_EQ(read_file(dir / "recent-files.json"), text) << "left alone until a change";
+    store.add("/n.pdf", "n.pdf");
+    EXPECT_EQ(RecentStore(dir / "recent-files.json").list().size(), 1u) << text;
+  }
+}
+
+TEST(RecentStore, WriteFailureKeepsTheChangeInMemory) {
+  TempDir dir;
+  write_file(dir / "blocker", "a file where the folder should be");
+  RecentStore store(dir / "blocker" / "recent-files.json");
+  try {
+    store.add("/a.pdf", "a.pdf");
+    FAIL() << "the write must fail";
+  } catch (const HostError& error) {
+    EXPECT_EQ(std::string(error.what()), "Not a directory (os error 20)");
+  }
+  EXPECT_EQ(paths_of(store.list()), std::vector<std::string>{"/a.pdf"});
+}
+
+Position position(std::uint32_t page, double offset, const std::string& mode, double scale) {
+  return Position{page, offset, mode, scale, 0};
+}
+
+TEST(PositionStore, SetGetAndTheStoredTime) {
+  TempDir dir;
+  PositionStore store(dir / "positions.json");
+  EXPECT_EQ(store.get("never"), std::nullopt);
+  Position given = position(3, 0.25, "fitWidth", 1.5);
+  given.updated_at = 5;
+  const std::uint64_t before = now_ms();
+  store.set("k1", given);
+  const std::optional<Position> stored = store.get("k1");
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->page, 3u);
+  EXPECT_EQ(stored->zoom_mode, "fitWidth");
+  EXPECT_GE(stored->updated_at, before);
+  EXPECT_EQ(PositionStore(dir / "positions.json").get("k1"), stored);
+}
+
+TEST(PositionStore, FileFormat) {
+  TempDir dir;
+  PositionStore store(dir / "positions.json");
+  store.set("abc-1", position(2, 0, "custom", 1));
+  const std::string text = read_file(dir / "positions.json");
+  const std::uint64_t at = store.get("abc-1")->updated_at;
+  EXPECT_EQ(text,
+            "{\n  \"entries\": {\n    \"abc-1\": {\n      \"page\": 2,\n      \"offset\": 0.0,\n"
+            "      \"zoomMode\": \"custom\",\n      \"scale\": 1.0,\n      \"updatedAt\": " +
+                std::to_string(at) + "\n    }\n  }\n}");
+}
+
+TEST(PositionStore, KeepsTheThousandNewest) {
+  TempDir dir;
+  std::string text = R"({"entries":{)";
+  for (int i = 0; i < 1000; ++i) {
+    if (i > 0) text += ',';
+    text += "\"k" + std::to_string(i) +
+            R"(":{"page":1,"zoomMode":"fitPage","scale":1,"updatedAt":)" +
+            std::to_string(1000 + i) + "}";
+  }
+  text += "}}";
+  write_file(dir / "positions.json", text);
+  PositionStore store(dir / "positions.json");
+  ASSERT_EQ(store.size(), 1000u);
+  EXPECT_EQ(store.get("k0")->offset, 0.0);
+  store.set("new", position(1, 0, "fitPage", 1));
+  EXPECT_EQ(store.size(), 1000u);
+  EXPECT_EQ(store.get("k0"), std::nullopt);
+  EXPECT_TRUE(store.get("k1"));
+  EXPECT_TRUE(store.get("new"));
+}
+
+TEST(PositionStore, ParsesOnlyWellFormedPositions) {
+  const std::pair<const char*, bool> cases[] = {
+      {R"({"page":1,"zoomMode":"fitWidth","scale":1.25})", true},
+      {R"({"page":1,"offset":0.5,"zoomMode":"fitWidth","scale":1,"updatedAt":7})", true},
+      {R"({"page":4294967295,"zoomMode":"m","scale":1})", true},
+      {R"({"page":4294967296,"zoomMode":"m","scale":1})", false},
+      {R"({"page":-1,"zoomMode":"m","scale":1})", false},
+      {R"({"page":1.5,"zoomMode":"m","scale":1})", false},
+      {R"({"zoomMode":"m","scale":1})", false},
+      {R"({"page":1,"scale":1})", false},
+      {R"({"page":1,"zoomMode":"m"})", false},
+      {R"({"page":1,"zoomMode":3,"scale":1})", false},
+      {R"({"page":1,"offset":"0","zoomMode":"m","scale":1})", false},
+      {R"([1])", false},
+  };
+  for (const auto& [text, ok] : cases) {
+    EXPECT_EQ(parse_position(nlohmann::json::parse(text)).has_value(), ok) << text;
+  }
+  TempDir dir;
+  write_file(dir / "positions.json", R"({"entries":{"a":{"page":1,"zoomMode":"m"}}})");
+  EXPECT_EQ(PositionStore(dir / "positions.json").size(), 0u);
+}
+
+TEST(StoreSetup, LoadsTheStoresAndAllowsRecentPaths) {
+  TempDir dir;
+  const auto data = dir / "config" / "app.korvia.Viewer";
+  AppState state;
+  setup_stores(state, data);
+  EXPECT_FALSE(std::filesystem::exists(data)) << "nothing is created before the first write";
+  EXPECT_TRUE(state.recent->list().empty());
+
+  state.recent->add("/docs/a.pdf", "a.pdf");
+  struct stat info {};
+  ASSERT_EQ(::stat(data.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+  ASSERT_EQ(::stat((dir / "config").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+  AppState restarted;
+  setup_stores(restarted, data);
+  EXPECT_TRUE(restarted.opened_files.contains("/docs/a.pdf"));
+  EXPECT_TRUE(restarted.opened_files.contains("\\docs\\a.pdf"));
+  EXPECT_FALSE(restarted.opened_files.contains("/docs/b.pdf"));
+  EXPECT_EQ(restarted.data_dir, data);
+  EXPECT_TRUE(restarted.positions);
+  EXPECT_TRUE(restarted.signatures);
+}
+
+}  // namespace
+}  // namespace korvia::stores
