@@ -14,7 +14,7 @@ deps:
 
 # The UI bundle the host embeds; the engine patch runs first so its output is always current.
 ui: deps
-	@cd ui && node ../tools/patch-engine.mjs 2>/dev/null || test ! -f ../tools/patch-engine.mjs
+	@node tools/patch-engine.mjs
 	@cd ui && npx vite build --logLevel warn
 
 host: ui

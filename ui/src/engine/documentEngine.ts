@@ -1,0 +1,357 @@
+// DocumentEngine: one opened PDF file, read lazily through byte ranges, over the shared engine worker.
+import { fileAnnotationFrom, type EngineAnnotation } from "../markup/fileAnnotation";
+import { MARKUP_SUBTYPES, type FileAnnotation } from "../markup/types";
+import { createMatcher } from "../search/matcher";
+import { textBaselines } from "./baselines";
+import { BoundedCache } from "./boundedCache";
+import { InvalidDocumentError, NO_DOCUMENT, PasswordRequiredError, RenderCancelledError } from "./errors";
+import { outlineFrom, type EngineOutlineEntry } from "./outline";
+import {
+  pdfjs,
+  resourceUrl,
+  sharedWorker,
+  type EngineRenderTask,
+  type PDFDocumentLoadingTask,
+  type PDFDocumentProxy,
+  type PDFPageProxy,
+} from "./pdfjs";
+import { FileRangeTransport, RANGE_CHUNK_SIZE } from "./rangeTransport";
+import { extractText, type ExtractedText } from "./textExtraction";
+import { buildTextLayer } from "./textLayer";
+import type { RawItem } from "./textItems";
+import type {
+  DocumentInfo,
+  FileSource,
+  OpenOptions,
+  OutlineNode,
+  PageGeometry,
+  PageSize,
+  PageText,
+  RenderOptions,
+  RenderTask,
+  SearchMatch,
+  SearchOptions,
+  TextBaseline,
+  TextLayerTask,
+} from "./types";
+
+export type EnginePage = PDFPageProxy;
+
+/** Bitmaps never exceed this many pixels (4096 × 4096). */
+export const MAX_BITMAP_PIXELS = 16777216;
+export const TEXT_CACHE_PAGES = 2000;
+const MEASURE_BATCH = 64;
+
+/** The page text together with what the text layer needs. */
+export interface PageTextContent extends ExtractedText {
+  readonly styles: Record<string, unknown>;
+  readonly lang: string | null;
+}
+
+function messageOf(err: unknown): string {
+  return err instanceof Error ? err.message : String(err);
+}
+
+function translateOpenError(err: unknown): Error {
+  const e = err as { name?: string; code?: number } | null;
+  if (e?.name === "PasswordException") {
+    return new PasswordRequiredError(e.code === pdfjs.PasswordResponses.INCORRECT_PASSWORD);
+  }
+  if (e?.name === "InvalidPDFException") return new InvalidDocumentError();
+  if (err instanceof PasswordRequiredError || err instanceof InvalidDocumentError) return err;
+  return new InvalidDocumentError(messageOf(err));
+}
+
+function sizeOf(page: PDFPageProxy): PageSize {
+  const viewport = page.getViewport({ scale: 1 });
+  return { width: viewport.width, height: viewport.height };
+}
+
+function normalizeRotation(degrees: number): number {
+  return ((Math.round(degrees) % 360) + 360) % 360;
+}
+
+export class DocumentEngine {
+  #task: PDFDocumentLoadingTask | null = null;
+  #doc: PDFDocumentProxy | null = null;
+  #used = false;
+  #sizes: PageSize[] = [];
+  #sizesKnown: Promise<void> = Promise.resolve();
+  readonly #pages = new Map<number, Promise<PDFPageProxy>>();
+  readonly #text = new BoundedCache<number, PageTextContent>(TEXT_CACHE_PAGES);
+  readonly #annotations = new Map<number, Promise<FileAnnotation[]>>();
+
+  /** Opens the file; settles once page 1 is loaded. An instance opens one document only. */
+  async open(source: FileSource, options: OpenOptions = {}): Promise<void> {
+    if (this.#used) throw new Error("This engine has already opened a document.");
+    this.#used = true;
+    let doc: PDFDocumentProxy;
+    try {
+      const transport = await FileRangeTransport.create(source);
+      const task = pdfjs.getDocument({
+        range: transport,
+        password: options.password,
+        rangeChunkSize: RANGE_CHUNK_SIZE,
+        disableStream: true,
+        disableAutoFetch: false,
+        enableXfa: false,
+        stopAtErrors: false,
+        isEvalSupported: false,
+        worker: sharedWorker(),
+        verbosity: pdfjs.VerbosityLevel.ERRORS,
+        cMapUrl: resourceUrl("cmaps"),
+        cMapPacked: true,
+        standardFontDataUrl: resourceUrl("standard_fonts"),
+        iccUrl: resourceUrl("iccs"),
+        wasmUrl: resourceUrl("wasm"),
+      });
+      this.#task = task;
+      doc = await task.promise;
+      if (this.#task !== task) throw new Error("The document was closed while it was opening.");
+      this.#doc = doc;
+      const first = sizeOf(await this.getPage(1));
+      this.#sizes = new Array<PageSize>(doc.numPages).fill(first);
+    } catch (err) {
+      throw translateOpenError(err);
+    }
+    this.#sizesKnown = this.#measureAll(doc);
+  }
+
+  // Pages are measured a batch at a time, so that the first renders are not queued behind
+  // thousands of page loads in the worker.
+  async #measureAll(doc: PDFDocumentProxy): Promise<void> {
+    const first = this.#sizes[0];
+    const measured: PageSize[] = [first];
+    for (let start = 2; start <= doc.numPages; start += MEASURE_BATCH) {
+      if (this.#doc !== doc) return;
+      const end = Math.min(doc.numPages, start + MEASURE_BATCH - 1);
+      const batch = await Promise.all(
+        Array.from({ length: end - start + 1 }, (_, i) => this.getPage(start + i).then(sizeOf, () => first)),
+      );
+      measured.push(...batch);
+    }
+    if (this.#doc === doc) this.#sizes = measured;
+  }
+
+  get pageCount(): number {
+    return this.#doc ? this.#doc.numPages : 0;
+  }
+
+  whenPageSizesKnown(): Promise<void> {
+    return this.#sizesKnown;
+  }
+
+  #openDoc(): PDFDocumentProxy {
+    if (!this.#doc) throw new Error(NO_DOCUMENT);
+    return this.#doc;
+  }
+
+  #checkPage(n: number): PDFDocumentProxy {
+    const doc = this.#openDoc();
+    if (!Number.isInteger(n) || n < 1 || n > doc.numPages) throw new RangeError(`No page ${n}`);
+    return doc;
+  }
+
+  /** The engine's page handle (cached; a failed load is retried by the next call). */
+  getPage(n: number): Promise<PDFPageProxy> {
+    let doc: PDFDocumentProxy;
+    try {
+      doc = this.#checkPage(n);
+    } catch (err) {
+      return Promise.reject(err);
+    }
+    const cached = this.#pages.get(n);
+    if (cached) return cached;
+    const promise = doc.getPage(n);
+    this.#pages.set(n, promise);
+    promise.catch(() => {
+      if (this.#pages.get(n) === promise) this.#pages.delete(n);
+    });
+    return promise;
+  }
+
+  getPageSize(n: number): PageSize {
+    this.#checkPage(n);
+    return this.#sizes[n - 1];
+  }
+
+  async getPageGeometry(n: number): Promise<PageGeometry> {
+    const page = await this.getPage(n);
+    const [x0, y0, x1, y1] = page.view;
+    return { view: [x0, y0, x1, y1], rotate: page.rotate, userUnit: page.userUnit || 1 };
+  }
+
+  renderPage(
+    n: number,
+    scale: number,
+    canvas: HTMLCanvasElement,
+    extraRotation = 0,
+    options: RenderOptions = {},
+  ): RenderTask {
+    let cancelled = false;
+    let engineTask: EngineRenderTask | null = null;
+    const promise = (async () => {
+      const page = await this.getPage(n);
+      const hide = new Set(options.hidden ?? []);
+      if (options.hideMarkup) {
+        for (const a of await this.getAnnotations(n)) if (MARKUP_SUBTYPES.has(a.subtype)) hide.add(a.ref);
+      }
+      if (cancelled) throw new RenderCancelledError();
+      const doc = this.#openDoc();
+      const rotation = normalizeRotation(page.rotate + extraRotation);
+      let viewport = page.getViewport({ scale, rotation });
+      const area = viewport.width * viewport.height;
+      if (area > MAX_BITMAP_PIXELS) {
+        viewport = page.getViewport({ scale: scale * Math.sqrt(MAX_BITMAP_PIXELS / area), rotation });
+      }
+      const offscreen = document.createElement("canvas");
+      offscreen.width = Math.max(1, Math.floor(viewport.width));
+      offscreen.height = Math.max(1, Math.floor(viewport.height));
+      try {
+        const context = offscreen.getContext("2d", { alpha: false });
+        if (!context) throw new Error("The page could not get a drawing surface.");
+        const storage = doc.annotationStorage;
+        for (const ref of hide) storage.setValue(ref, { noView: true });
+        try {
+          engineTask = page.render({
+            canvas: offscreen,
+            canvasContext: context,
+            viewport,
+            background: "#ffffff",
+            annotationMode: pdfjs.AnnotationMode.ENABLE_STORAGE,
+          });
+        } finally {
+          for (const ref of hide) storage.remove(ref);
+        }
+        try {
+          await engineTask.promise;
+        } catch (err) {
+          if ((err as { name?: string } | null)?.name === "RenderingCancelledException") {
+            throw new RenderCancelledError();
+          }
+          throw err;
+        }
+        if (cancelled) throw new RenderCancelledError();
+        canvas.width = offscreen.width;
+        canvas.height = offscreen.height;
+        const target = canvas.getContext("2d", { alpha: false });
+        if (!target) throw new Error("The page could not get a drawing surface.");
+        target.drawImage(offscreen, 0, 0);
+      } finally {
+        offscreen.width = 0;
+        offscreen.height = 0;
+      }
+    })();
+    return {
+      promise,
+      cancel() {
+        cancelled = true;
+        engineTask?.cancel();
+      },
+    };
+  }
+
+  getAnnotations(n: number): Promise<FileAnnotation[]> {
+    try {
+      this.#checkPage(n);
+    } catch (err) {
+      return Promise.reject(err);
+    }
+    const cached = this.#annotations.get(n);
+    if (cached) return cached;
+    const promise = (async () => {
+      const page = await this.getPage(n);
+      const data = (await page.getAnnotations({ intent: "display" })) as EngineAnnotation[];
+      return data.map((a) => fileAnnotationFrom(a, page.rotate)).filter((a): a is FileAnnotation => a !== null);
+    })();
+    this.#annotations.set(n, promise);
+    promise.catch(() => {
+      if (this.#annotations.get(n) === promise) this.#annotations.delete(n);
+    });
+    return promise;
+  }
+
+  /** The extracted text with the processed items, lines and spaces the text layer needs. */
+  getTextDetails(n: number): Promise<PageTextContent> {
+    try {
+      this.#checkPage(n);
+    } catch (err) {
+      return Promise.reject(err);
+    }
+    return this.#text.get(n, async () => {
+      const page = await this.getPage(n);
+      const content = await page.getTextContent({ includeMarkedContent: true });
+      const extracted = extractText(content.items as unknown as RawItem[]);
+      return { ...extracted, styles: content.styles as Record<string, unknown>, lang: content.lang ?? null };
+    });
+  }
+
+  async getTextContent(n: number): Promise<PageText> {
+    return (await this.getTextDetails(n)).pageText;
+  }
+
+  async getTextBaselines(n: number): Promise<TextBaseline[]> {
+    return textBaselines((await this.getTextDetails(n)).textItems);
+  }
+
+  renderTextLayer(n: number, scale: number, container: HTMLElement, extraRotation = 0): TextLayerTask {
+    return buildTextLayer({
+      load: () => Promise.all([this.getPage(n), this.getTextDetails(n)]),
+      scale,
+      container,
+      extraRotation,
+    });
+  }
+
+  async search(query: string, options: SearchOptions = {}): Promise<SearchMatch[]> {
+    const match = createMatcher(query, options.caseSensitive === true);
+    const all: SearchMatch[] = [];
+    const count = this.pageCount;
+    for (let page = 1; page <= count; page++) {
+      if (options.signal?.aborted) throw new DOMException("Search aborted", "AbortError");
+      let found: SearchMatch[] = [];
+      try {
+        const { text } = await this.getTextContent(page);
+        found = match(text).map((hit) => ({ page, start: hit.start, end: hit.end }));
+      } catch {
+        found = [];
+      }
+      all.push(...found);
+      options.onPageResults?.(page, found);
+    }
+    return all;
+  }
+
+  async getOutline(): Promise<OutlineNode[]> {
+    const doc = this.#openDoc();
+    const entries = (await doc.getOutline()) as EngineOutlineEntry[] | null;
+    return outlineFrom(entries ?? [], {
+      destination: (name) => doc.getDestination(name),
+      pageIndex: (ref) => doc.getPageIndex(ref as Parameters<PDFDocumentProxy["getPageIndex"]>[0]),
+    });
+  }
+
+  async getInfo(): Promise<DocumentInfo> {
+    const doc = this.#openDoc();
+    const { info } = await doc.getMetadata();
+    const fields = (info ?? {}) as { EncryptFilterName?: unknown; IsSignaturesPresent?: unknown };
+    return { encrypted: Boolean(fields.EncryptFilterName), hasSignatures: fields.IsSignaturesPresent === true };
+  }
+
+  async close(): Promise<void> {
+    const task = this.#task;
+    this.#task = null;
+    this.#doc = null;
+    this.#pages.clear();
+    this.#text.clear();
+    this.#annotations.clear();
+    this.#sizes = [];
+    this.#sizesKnown = Promise.resolve();
+    await task?.destroy();
+  }
+}
+
+/** A fresh, closed engine. */
+export function createDocumentEngine(): DocumentEngine {
+  return new DocumentEngine();
+}

@@ -1,0 +1,88 @@
+// FileSource makers: files reached through the host, files the web view hands over itself, and
+// bytes already in memory.
+import { invoke, invokeBytes } from "../host/bridge";
+import type { FileSource } from "./types";
+
+/** Bytes hashed for a content key. */
+export const KEY_PREFIX_BYTES = 1048576;
+/** The host answers at most this many bytes per read_file_range call. */
+const HOST_READ_LIMIT = 67108864;
+
+interface FileDescription {
+  name: string;
+  size: number;
+  key: string;
+  path: string;
+}
+
+function hex(bytes: ArrayBuffer): string {
+  return Array.from(new Uint8Array(bytes), (b) => b.toString(16).padStart(2, "0")).join("");
+}
+
+/** The content key of a file: SHA-256 of its first MiB in lowercase hex, "-", its size. */
+export async function contentKey(prefix: Uint8Array, size: number): Promise<string> {
+  const head = prefix.subarray(0, KEY_PREFIX_BYTES);
+  const digest = await crypto.subtle.digest("SHA-256", head as Uint8Array<ArrayBuffer>);
+  return `${hex(digest)}-${size}`;
+}
+
+function checkRange(start: number, end: number, size: number): void {
+  if (!Number.isInteger(start) || !Number.isInteger(end) || start < 0 || end < start) {
+    throw new RangeError(`Invalid byte range ${start}-${end}.`);
+  }
+  if (end > size) throw new RangeError(`Byte range ${start}-${end} lies beyond the end of the file (${size}).`);
+}
+
+/** A file the user opened through the host; the host computes its description and key. */
+export async function hostFileSource(path: string): Promise<FileSource> {
+  const d = await invoke<FileDescription>("stat_file", { path });
+  return {
+    name: d.name,
+    size: d.size,
+    key: d.key,
+    path: d.path,
+    async readRange(start, end) {
+      checkRange(start, end, d.size);
+      const out = new Uint8Array(end - start);
+      let filled = 0;
+      while (filled < out.length) {
+        const length = Math.min(out.length - filled, HOST_READ_LIMIT);
+        const chunk = await invokeBytes("read_file_range", { path: d.path, offset: start + filled, length });
+        if (chunk.length === 0) break;
+        out.set(chunk.subarray(0, length), filled);
+        filled += Math.min(chunk.length, length);
+      }
+      return filled === out.length ? out : out.slice(0, filled);
+    },
+  };
+}
+
+/** A file object from the web view's own picker or a drop, when the UI runs without the host. */
+export async function browserFileSource(file: Blob & { readonly name?: string }): Promise<FileSource> {
+  const head = new Uint8Array(await file.slice(0, KEY_PREFIX_BYTES).arrayBuffer());
+  const key = await contentKey(head, file.size);
+  return {
+    name: file.name ?? "",
+    size: file.size,
+    key,
+    async readRange(start, end) {
+      checkRange(start, end, file.size);
+      return new Uint8Array(await file.slice(start, end).arrayBuffer());
+    },
+  };
+}
+
+/** A source over bytes already in memory (a saved file's bytes, a generated document). */
+export async function memoryFileSource(bytes: Uint8Array, name: string, path?: string): Promise<FileSource> {
+  const key = await contentKey(bytes, bytes.length);
+  return {
+    name,
+    size: bytes.length,
+    key,
+    ...(path === undefined ? {} : { path }),
+    async readRange(start, end) {
+      checkRange(start, end, bytes.length);
+      return bytes.slice(start, end);
+    },
+  };
+}

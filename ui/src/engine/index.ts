@@ -1,0 +1,34 @@
+// The document engine: one DocumentEngine per opened PDF file, over a FileSource.
+export type {
+  DocumentInfo,
+  FileSource,
+  OpenOptions,
+  OutlineNode,
+  PageGeometry,
+  PageSize,
+  PageText,
+  RenderOptions,
+  RenderTask,
+  SearchMatch,
+  SearchOptions,
+  TextBaseline,
+  TextLayerTask,
+  TextRun,
+} from "./types";
+export {
+  InvalidDocumentError,
+  NO_DOCUMENT,
+  PasswordRequiredError,
+  RenderCancelledError,
+} from "./errors";
+export {
+  DocumentEngine,
+  MAX_BITMAP_PIXELS,
+  TEXT_CACHE_PAGES,
+  createDocumentEngine,
+  type EnginePage,
+  type PageTextContent,
+} from "./documentEngine";
+export type { RunElement } from "./textLayer";
+export { browserFileSource, contentKey, hostFileSource, memoryFileSource } from "./fileSource";
+export type { FileAnnotation } from "../markup/types";

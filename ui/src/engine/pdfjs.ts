@@ -1,0 +1,29 @@
+// The PDF engine's main-thread bundle (patched by tools/patch-engine.mjs) and its one shared worker.
+import type * as PdfjsApi from "pdfjs-dist";
+// @ts-ignore -- build output of tools/patch-engine.mjs, typed through pdfjs-dist's declarations
+import * as patchedBundle from "./generated/pdf.patched.mjs";
+
+export const pdfjs = patchedBundle as unknown as typeof PdfjsApi;
+export type {
+  PDFDocumentLoadingTask,
+  PDFDocumentProxy,
+  PDFPageProxy,
+  PDFWorker,
+  RenderTask as EngineRenderTask,
+} from "pdfjs-dist";
+
+let shared: PdfjsApi.PDFWorker | null = null;
+
+/** The worker all documents share; made again when the previous one was destroyed. */
+export function sharedWorker(): PdfjsApi.PDFWorker {
+  if (!shared || shared.destroyed) {
+    const port = new Worker(new URL("./workerEntry.ts", import.meta.url), { type: "module" });
+    shared = new pdfjs.PDFWorker({ port: port as never, verbosity: pdfjs.VerbosityLevel.ERRORS });
+  }
+  return shared;
+}
+
+/** Where the engine's character maps, standard fonts, colour profiles and decoders are served. */
+export function resourceUrl(folder: "cmaps" | "standard_fonts" | "iccs" | "wasm"): string {
+  return new URL(`${import.meta.env.BASE_URL}engine/${folder}/`, location.href).href;
+}

@@ -1,0 +1,59 @@
+// Feeds the engine a FileSource by byte ranges: the first 256 KiB up front, the rest on request.
+import { pdfjs } from "./pdfjs";
+import type { FileSource } from "./types";
+
+export const RANGE_CHUNK_SIZE = 262144;
+
+interface FailableTransport {
+  /** Added by our engine patch: rejects the reader waiting for the range that begins at `begin`. */
+  korviaFailRange?: (begin: number, reason: Error) => void;
+}
+
+function asError(err: unknown): Error {
+  return err instanceof Error ? err : new Error(String(err));
+}
+
+async function readExactly(source: FileSource, begin: number, end: number): Promise<Uint8Array> {
+  const bytes = await source.readRange(begin, end);
+  if (bytes.length !== end - begin) {
+    throw new Error(`The file changed while it was being read (${bytes.length} of ${end - begin} bytes at ${begin}).`);
+  }
+  return bytes;
+}
+
+export class FileRangeTransport extends pdfjs.PDFDataRangeTransport {
+  readonly #source: FileSource;
+  #aborted = false;
+
+  private constructor(source: FileSource, initial: Uint8Array) {
+    super(source.size, initial);
+    this.#source = source;
+  }
+
+  /** Reads the first range (the whole file when smaller) and builds the transport. */
+  static async create(source: FileSource): Promise<FileRangeTransport> {
+    const initial = await readExactly(source, 0, Math.min(RANGE_CHUNK_SIZE, source.size));
+    return new FileRangeTransport(source, initial);
+  }
+
+  get aborted(): boolean {
+    return this.#aborted;
+  }
+
+  override requestDataRange(begin: number, end: number): void {
+    readExactly(this.#source, begin, end).then(
+      (bytes) => {
+        if (!this.#aborted) this.onDataRange(begin, bytes);
+      },
+      (err: unknown) => {
+        if (this.#aborted) return;
+        console.error("[pdf] range read failed", err);
+        (this as FailableTransport).korviaFailRange?.(begin, asError(err));
+      },
+    );
+  }
+
+  override abort(): void {
+    this.#aborted = true;
+  }
+}

@@ -1,0 +1,182 @@
+import { describe, expect, test } from "vitest";
+import { applyActualText, cleanString, extractText, groupLines, hasGap } from "./textExtraction";
+import type { RawItem, RawMarkedContent, RawTextItem } from "./textItems";
+
+/** An upright text item of size h at (x, y). */
+function t(str: string, x: number, width: number, opts: Partial<RawTextItem> & { y?: number; h?: number } = {}): RawTextItem {
+  const h = opts.h ?? 10;
+  return { str, width, height: h, transform: [h, 0, 0, h, x, opts.y ?? 100], hasEOL: false, ...opts };
+}
+const begin = (actualText?: string): RawMarkedContent =>
+  actualText === undefined ? { type: "beginMarkedContent", tag: "P" } : { type: "beginMarkedContentProps", tag: "Span", actualText };
+const end: RawMarkedContent = { type: "endMarkedContent" };
+const strs = (items: readonly RawItem[]) => items.filter((i): i is RawTextItem => !("type" in i)).map((i) => i.str);
+
+describe("ActualText", () => {
+  test.each([
+    {
+      name: "the widest of three items takes the text, the others are emptied",
+      items: [begin("مرحبا"), t("a", 0, 5), t("bbb", 5, 15), t("c", 20, 5), end],
+      expected: ["", "مرحبا", ""],
+    },
+    {
+      name: "blank items are left alone while a non-blank one exists",
+      items: [begin("X"), t(" ", 0, 30), t("ab", 30, 10), end],
+      expected: [" ", "X"],
+    },
+    {
+      name: "only blank items: the widest of them takes it",
+      items: [begin("X"), t(" ", 0, 3), t("  ", 3, 6), end],
+      expected: ["", "X"],
+    },
+    { name: "U+FFFD in the text: ignored", items: [begin("a\ufffd"), t("glyphs", 0, 30), end], expected: ["glyphs"] },
+    { name: "U+0000 in the text: ignored", items: [begin("a\u0000"), t("glyphs", 0, 30), end], expected: ["glyphs"] },
+    {
+      name: "nested ActualText inside an active one is ignored",
+      items: [begin("outer"), t("a", 0, 5), begin("inner"), t("bb", 5, 10), end, end],
+      expected: ["", "outer"],
+    },
+    {
+      name: "items before the sequence are not covered",
+      items: [t("before", 0, 50), begin("X"), t("a", 60, 5), end, t("after", 70, 50)],
+      expected: ["before", "X", "after"],
+    },
+    { name: "a sequence still open at the end of the page is closed", items: [begin("X"), t("a", 0, 5)], expected: ["X"] },
+    { name: "a sequence without text items changes nothing", items: [begin("X"), end, t("a", 0, 5)], expected: ["a"] },
+    { name: "ties go to the first item", items: [begin("X"), t("a", 0, 5), t("b", 5, 5), end], expected: ["X", ""] },
+  ])("$name", ({ items, expected }) => {
+    expect(strs(applyActualText(items))).toEqual(expected);
+  });
+});
+
+describe("cleaning", () => {
+  test.each([
+    { str: "a\u0000b", width: 10, expected: "ab" },
+    { str: " \u064e ", width: 0, expected: "\u064e" },
+    { str: " \u064e ", width: 5, expected: " \u064e " },
+    { str: "  ", width: 0.001, expected: "" },
+    { str: "  ", width: 4, expected: "  " },
+  ])("$str (width $width)", ({ str, width, expected }) => {
+    expect(cleanString(str, width)).toBe(expected);
+  });
+});
+
+describe("lines", () => {
+  test.each([
+    { name: "one baseline", items: [t("a", 0, 5), t("b", 10, 5, { y: 103 })], expected: [[0, 1]] },
+    { name: "a jump of more than 0.7 × height starts a line", items: [t("a", 0, 5), t("b", 0, 5, { y: 80 })], expected: [[0], [1]] },
+    { name: "an item that ends a line closes it", items: [t("a", 0, 5, { hasEOL: true }), t("b", 10, 5)], expected: [[0], [1]] },
+    {
+      name: "blank items never start a line",
+      items: [t("a", 0, 5), t(" ", 0, 5, { y: 50 }), t("b", 10, 5)],
+      expected: [[0, 1, 2]],
+    },
+    {
+      name: "a zero-width mark neither sets the baseline nor ends the line",
+      items: [t("\u064e", 0, 0, { y: 120, hasEOL: true }), t("a", 0, 5), t("b", 6, 5)],
+      expected: [[0, 1, 2]],
+    },
+  ])("$name", ({ items, expected }) => {
+    expect(groupLines(items)).toEqual(expected);
+  });
+});
+
+describe("gaps", () => {
+  test.each([
+    { name: "separated by more than 0.1 × height", a: t("Hello", 100, 27), b: t("World", 128.5, 27), gap: true },
+    { name: "touching", a: t("Hello", 100, 27), b: t("World", 127, 27), gap: false },
+    { name: "a trailing space already separates", a: t("Hello ", 100, 27), b: t("World", 140, 27), gap: false },
+    { name: "right to left: the previous item lies to the right", a: t("b", 100, 10), b: t("a", 80, 10), gap: true },
+    {
+      name: "rotated items never get a gap",
+      a: t("a", 100, 10, { transform: [0, 10, -10, 0, 100, 100] }),
+      b: t("b", 150, 10),
+      gap: false,
+    },
+  ])("$name", ({ a, b, gap }) => {
+    expect(hasGap(a, b)).toBe(gap);
+  });
+});
+
+// Arabic words as the engine reports them: each item's string in logical order, items in the
+// content order the file draws them (left to right on the page).
+const KITAB = "كتاب";
+const MARHABA = "مرحبا";
+
+describe("reading order", () => {
+  test.each([
+    {
+      name: "Arabic words around a Latin word read right to left",
+      items: [t(KITAB, 60, 40), t("PDF", 120, 30), t(MARHABA, 180, 50)],
+      text: `${MARHABA} PDF ${KITAB}\n`,
+    },
+    {
+      name: "content order of a right-to-left line does not matter",
+      items: [t(MARHABA, 180, 50), t(KITAB, 60, 40), t("PDF", 120, 30)],
+      text: `${MARHABA} PDF ${KITAB}\n`,
+    },
+    {
+      name: "a neutral item between Arabic words joins their run",
+      items: [t(KITAB, 60, 40), t("-", 105, 5), t(MARHABA, 115, 50)],
+      text: `${MARHABA} - ${KITAB}\n`,
+    },
+    {
+      name: "leading punctuation of a Latin word moves to its end in a right-to-left line",
+      items: [t(KITAB, 60, 40), t("(PDF", 120, 40), t(MARHABA, 180, 50)],
+      text: `${MARHABA} PDF( ${KITAB}\n`,
+    },
+    {
+      name: "a left-to-right line keeps Latin order and reverses only the Arabic run",
+      items: [t("The word", 0, 80), t(KITAB, 90, 40), t(MARHABA, 140, 50), t("is Arabic and more", 200, 150)],
+      text: `The word ${MARHABA} ${KITAB} is Arabic and more\n`,
+    },
+    {
+      name: "a skewed line keeps content order",
+      items: [
+        t(KITAB, 60, 40, { transform: [10, 0, 4, 10, 60, 100] }),
+        t(MARHABA, 180, 50, { transform: [10, 0, 4, 10, 180, 100] }),
+      ],
+      text: `${KITAB}${MARHABA}\n`,
+    },
+    {
+      name: "a zero-width mark stays after the Arabic item that follows it",
+      items: [t(KITAB, 60, 40), t("\u064e", 200, 0), t(MARHABA, 180, 50)],
+      text: `${MARHABA}\u064e ${KITAB}\n`,
+    },
+  ])("$name", ({ items, text }) => {
+    expect(extractText(items).pageText.text).toBe(text);
+  });
+
+  test("the previous line's direction carries over to a close mixed line", () => {
+    const items = [
+      t(MARHABA, 100, 50, { y: 200, hasEOL: true }),
+      t("ab", 0, 100, { y: 188 }),
+      t(KITAB, 150, 10, { y: 188 }),
+    ];
+    // The Latin width outweighs the Arabic, but the line continues the right-to-left line above.
+    expect(extractText(items).pageText.text).toBe(`${MARHABA}\n${KITAB} ab\n`);
+  });
+});
+
+describe("joining", () => {
+  test("runs are indexed by text item and point into the text; spaces are recorded", () => {
+    const result = extractText([begin(), t("Hello", 100, 27), end, t("World", 137, 27), t("next", 100, 20, { y: 80 })]);
+    expect(result.pageText.text).toBe("Hello World\nnext\n");
+    expect(result.pageText.runs).toEqual([
+      { str: "Hello", start: 0 },
+      { str: "World", start: 6 },
+      { str: "next", start: 12 },
+    ]);
+    expect([...result.spaceAfter]).toEqual([0]);
+    expect(result.lines).toEqual([[0, 1], [2]]);
+    expect(result.items).toHaveLength(5);
+  });
+
+  test("an empty page has no text and no runs", () => {
+    expect(extractText([]).pageText).toEqual({ text: "", runs: [] });
+  });
+
+  test("a line of empty items adds nothing", () => {
+    expect(extractText([t("", 0, 0, { hasEOL: true }), t("a", 0, 5, { y: 50 })]).pageText.text).toBe("a\n");
+  });
+});

@@ -1,0 +1,182 @@
+import { afterAll, beforeAll, describe, expect, test } from "vitest";
+import type { Browser, Page } from "playwright-core";
+import { launchBrowser } from "../harness";
+import { manyPageFile, openEnginePage, serveFixture, type KorviaHarness } from "./helpers";
+
+declare const window: Window & { korvia: KorviaHarness };
+
+let browser: Browser;
+let page: Page;
+beforeAll(async () => {
+  browser = await launchBrowser();
+  page = await openEnginePage(browser);
+  await serveFixture(page, "many.pdf", manyPageFile(2001));
+});
+afterAll(async () => {
+  await browser?.close();
+});
+
+describe("opening", () => {
+  test.each([
+    {
+      name: "a password-protected file without a password",
+      password: undefined,
+      error: { name: "PasswordRequiredError", message: "This document is password protected.", incorrect: false },
+    },
+    {
+      name: "a wrong password",
+      password: "guess",
+      error: { name: "PasswordRequiredError", message: "Incorrect password.", incorrect: true },
+    },
+  ])("$name", async ({ password, error }) => {
+    const result = await page.evaluate(async (pw) => {
+      try {
+        await window.korvia.openFixture("encrypted.pdf", pw);
+        return null;
+      } catch (err) {
+        return window.korvia.errorOf(err);
+      }
+    }, password);
+    expect(result).toEqual(error);
+  });
+
+  test("the right password opens the file and it reports encryption", async () => {
+    const result = await page.evaluate(async () => {
+      const e = await window.korvia.openFixture("encrypted.pdf", "secret");
+      return { count: e.pageCount, info: await e.getInfo(), text: (await e.getTextContent(1)).text };
+    });
+    expect(result).toEqual({ count: 2, info: { encrypted: true, hasSignatures: false }, text: "Hello World\n" });
+  });
+
+  test.each([
+    { name: "bytes that are not a PDF", bytes: "just some text, not a document" },
+    { name: "an empty file", bytes: "" },
+  ])("$name", async ({ bytes }) => {
+    const result = await page.evaluate(async (text) => {
+      const k = window.korvia;
+      const e = k.createDocumentEngine();
+      try {
+        await e.open(await k.memoryFileSource(new TextEncoder().encode(text), "x.pdf"));
+        return null;
+      } catch (err) {
+        return { ...k.errorOf(err), isClass: err instanceof k.InvalidDocumentError, count: e.pageCount };
+      }
+    }, bytes);
+    expect(result).toEqual({
+      name: "InvalidDocumentError",
+      message: "This file is not a valid PDF, or it is damaged.",
+      incorrect: undefined,
+      isClass: true,
+      count: 0,
+    });
+  });
+
+  test("a page that cannot be loaded keeps page 1's size; the others get theirs", async () => {
+    const result = await page.evaluate(async () => {
+      const e = await window.korvia.openFixture("broken-page.pdf");
+      const provisional = [1, 2, 3].map((n) => e.getPageSize(n));
+      await e.whenPageSizesKnown();
+      const final = [1, 2, 3].map((n) => e.getPageSize(n));
+      const page3 = await e.getPage(3).then(
+        () => "loaded",
+        (err: Error) => err.message,
+      );
+      return { count: e.pageCount, provisional, final, page3 };
+    });
+    expect(result.count).toBe(3);
+    expect(result.provisional).toEqual(Array(3).fill({ width: 300, height: 400 }));
+    expect(result.final).toEqual([
+      { width: 300, height: 400 },
+      { width: 500, height: 200 },
+      { width: 300, height: 400 },
+    ]);
+    expect(result.page3).not.toBe("loaded");
+  });
+
+  test("page operations check the page number and whether a document is open", async () => {
+    const result = await page.evaluate(async () => {
+      const k = window.korvia;
+      const message = (f: () => unknown) => {
+        try {
+          f();
+          return "no error";
+        } catch (err) {
+          return `${(err as Error).name}: ${(err as Error).message}`;
+        }
+      };
+      const fresh = k.createDocumentEngine();
+      const e = await k.openFixture("hello-world.pdf");
+      const out = {
+        fresh: [fresh.pageCount, message(() => fresh.getPageSize(1))],
+        missing: message(() => e.getPageSize(3)),
+        freshText: await fresh.getTextContent(1).catch((err: Error) => err.message),
+        sizesOfFresh: await Promise.race([fresh.whenPageSizesKnown().then(() => "settled"), new Promise((r) => setTimeout(() => r("pending"), 50))]),
+      };
+      await e.close();
+      return { ...out, closed: [e.pageCount, message(() => e.getPageSize(1))], reopen: await e.open(await k.memoryFileSource(new Uint8Array(), "a")).catch((err: Error) => err.message) };
+    });
+    expect(result).toEqual({
+      fresh: [0, "Error: No document is open."],
+      missing: "RangeError: No page 3",
+      freshText: "No document is open.",
+      sizesOfFresh: "settled",
+      closed: [0, "Error: No document is open."],
+      reopen: "This engine has already opened a document.",
+    });
+  });
+
+  test("the file is read in 256 KiB ranges, the first one up front", async () => {
+    const reads = await page.evaluate(async () => {
+      const k = window.korvia;
+      const source = k.recordingSource(await k.fixture("many.pdf"));
+      const e = k.createDocumentEngine();
+      await e.open(source);
+      const atOpen = source.reads.length;
+      await e.whenPageSizesKnown();
+      return { first: source.reads[0], atOpen, all: source.reads, size: source.size };
+    });
+    expect(reads.size).toBeGreaterThan(262144);
+    expect(reads.first).toEqual([0, 262144]);
+    for (const [start, end] of reads.all) {
+      expect(start % 262144).toBe(0);
+      expect(end === reads.size || (end - start) % 262144 === 0).toBe(true);
+    }
+  });
+
+  test("a failed range read fails the open with an error instead of waiting", async () => {
+    const result = await page.evaluate(async () => {
+      const k = window.korvia;
+      const source = k.recordingSource(await k.fixture("many.pdf"), (start) => start > 0);
+      const e = k.createDocumentEngine();
+      return e.open(source).then(
+        () => "opened",
+        (err) => k.errorOf(err),
+      );
+    });
+    expect(result).toMatchObject({ name: "InvalidDocumentError" });
+    expect((result as { message: string }).message).toMatch(/^The document could not be opened: /);
+  });
+
+  test("a failed range read fails the text request; a later request reads it again", async () => {
+    const result = await page.evaluate(async () => {
+      const k = window.korvia;
+      // Page 400's content lies in the second 256 KiB range, which open leaves to background
+      // fetching; that read fails while `failing` is set.
+      let failing = true;
+      const source = k.recordingSource(await k.fixture("many.pdf"), (start) => failing && start === 262144);
+      const e = k.createDocumentEngine();
+      await e.open(source);
+      const first = await e.getTextContent(400).then(
+        (t) => `text ${t.text}`,
+        (err: Error) => `error ${err.message}`,
+      );
+      failing = false;
+      const second = await e.getTextContent(400).then(
+        (t) => t.text,
+        (err: Error) => `error ${err.message}`,
+      );
+      return { first, second };
+    });
+    expect(result).toEqual({ first: "error Read failed at 262144", second: "Page 400 of 2001\n" });
+  });
+});

@@ -1,0 +1,160 @@
+import { afterAll, beforeAll, describe, expect, test } from "vitest";
+import type { Browser, Page } from "playwright-core";
+import { launchBrowser } from "../harness";
+import { openEnginePage, type KorviaHarness } from "./helpers";
+
+declare const window: Window & { korvia: KorviaHarness };
+
+let browser: Browser;
+let page: Page;
+beforeAll(async () => {
+  browser = await launchBrowser();
+  page = await openEnginePage(browser);
+});
+afterAll(async () => {
+  await browser?.close();
+});
+
+describe("rendering", () => {
+  test("renders at the requested scale and rotation", async () => {
+    const result = await page.evaluate(async () => {
+      const k = window.korvia;
+      const e = await k.openFixture("hello-world.pdf");
+      const canvas = document.createElement("canvas");
+      await e.renderPage(1, 1.5, canvas).promise;
+      const upright = [canvas.width, canvas.height, k.pixelStats(canvas).other > 0];
+      await e.renderPage(1, 1, canvas, 90).promise;
+      return { upright, turned: [canvas.width, canvas.height] };
+    });
+    expect(result).toEqual({ upright: [600, 1200, true], turned: [800, 400] });
+  });
+
+  test("a 10000-point page stays within 16777216 pixels and keeps its aspect ratio", async () => {
+    const size = await page.evaluate(async () => {
+      const e = await window.korvia.openFixture("huge-page.pdf");
+      const canvas = document.createElement("canvas");
+      await e.renderPage(1, 1, canvas).promise;
+      const stats = window.korvia.pixelStats(canvas, [0, canvas.height - 10, 10, 10]);
+      return { w: canvas.width, h: canvas.height, blueCorner: stats.other === 100 };
+    });
+    expect(size.w * size.h).toBeLessThanOrEqual(16777216);
+    expect(size.w).toBeGreaterThan(4000);
+    expect(size.w).toBe(size.h);
+    expect(size.blueCorner).toBe(true);
+  });
+
+  test("a cancelled render fails with RenderCancelledError and leaves the target canvas as it was", async () => {
+    const result = await page.evaluate(async () => {
+      const k = window.korvia;
+      const canvas = document.createElement("canvas");
+      canvas.width = 30;
+      canvas.height = 20;
+      const ctx = canvas.getContext("2d")!;
+      ctx.fillStyle = "#ff0000";
+      ctx.fillRect(0, 0, 30, 20);
+      const outcomes = [];
+      // Cancelled before the engine was asked, and while the engine works on the page.
+      for (const wait of [false, true]) {
+        const e = await k.openFixture("huge-page.pdf");
+        await e.getPage(1);
+        const task = e.renderPage(1, 1, canvas);
+        if (wait) await new Promise((r) => setTimeout(r, 0));
+        task.cancel();
+        outcomes.push(await task.promise.then(() => "finished", (err) => k.errorOf(err)));
+        await e.close();
+      }
+      const pixel = Array.from(ctx.getImageData(5, 5, 1, 1).data);
+      return { outcomes, size: [canvas.width, canvas.height], pixel };
+    });
+    for (const outcome of result.outcomes) {
+      expect(outcome).toEqual({ name: "RenderCancelledError", message: "Rendering cancelled.", incorrect: undefined });
+    }
+    expect(result.size).toEqual([30, 20]);
+    expect(result.pixel).toEqual([255, 0, 0, 255]);
+  });
+
+  test("render failures other than cancelling reach the caller", async () => {
+    const outcome = await page.evaluate(async () => {
+      const e = await window.korvia.openFixture("broken-page.pdf");
+      return e.renderPage(3, 1, document.createElement("canvas")).promise.then(
+        () => "rendered",
+        (err: Error) => err.name,
+      );
+    });
+    expect(outcome).not.toBe("rendered");
+    expect(outcome).not.toBe("RenderCancelledError");
+  });
+});
+
+// Regions of annotations.pdf at scale 1 in canvas pixels (page height 792): each annotation's
+// appearance fills its rectangle.
+const REGIONS: Record<string, [number, number, number, number]> = {
+  highlight: [55, 75, 40, 10],
+  ink: [305, 397, 90, 90],
+  link: [55, 547, 90, 40],
+  widget: [205, 547, 90, 40],
+};
+
+describe("hiding annotations", () => {
+  async function drawn(options: { hideMarkup?: boolean; hidden?: string[] }) {
+    return page.evaluate(
+      async ({ options, regions }) => {
+        const k = window.korvia;
+        const e = await k.openFixture("annotations.pdf");
+        const canvas = document.createElement("canvas");
+        await e.renderPage(1, 1, canvas, 0, { hideMarkup: options.hideMarkup, hidden: new Set(options.hidden ?? []) }).promise;
+        const out: Record<string, boolean> = {};
+        for (const [name, rect] of Object.entries(regions)) out[name] = k.pixelStats(canvas, rect).other > 0;
+        return out;
+      },
+      { options, regions: REGIONS },
+    );
+  }
+
+  test.each([
+    { name: "nothing hidden", options: {}, expected: { highlight: true, ink: true, link: true, widget: true } },
+    { name: "hideMarkup keeps links and widgets", options: { hideMarkup: true }, expected: { highlight: false, ink: false, link: true, widget: true } },
+  ])("$name", async ({ options, expected }) => {
+    expect(await drawn(options)).toEqual(expected);
+  });
+
+  test("a hidden ref leaves out that annotation for that render only", async () => {
+    const ref = await page.evaluate(async () => {
+      const e = await window.korvia.openFixture("annotations.pdf");
+      return (await e.getAnnotations(1)).find((a) => a.subtype === "Ink")!.ref;
+    });
+    expect(await drawn({ hidden: [ref] })).toEqual({ highlight: true, ink: false, link: true, widget: true });
+    expect(await drawn({})).toMatchObject({ ink: true });
+  });
+});
+
+describe("annotations", () => {
+  test("file annotations convert with the engine's extra data", async () => {
+    const result = await page.evaluate(async () => {
+      const e = await window.korvia.openFixture("annotations.pdf");
+      return { first: await e.getAnnotations(1), second: await e.getAnnotations(2) };
+    });
+    const bySubtype = (s: string) => result.first.filter((a) => a.subtype === s).map((a) => a.markup);
+    expect(result.first.map((a) => a.subtype)).toEqual([
+      "Highlight", "Underline", "StrikeOut", "Text", "FreeText", "Square", "Square", "Circle", "Line", "Line", "Ink", "Link", "Widget",
+    ]);
+    expect(bySubtype("Highlight")[0]).toMatchObject({ kind: "highlight", opacity: 0.5, text: "marked", quads: [[50, 720, 100, 720, 50, 700, 100, 700], [100, 720, 150, 720, 100, 700, 150, 700]] });
+    expect(bySubtype("Underline")[0]).toMatchObject({ color: "#0000ff", quads: [[50, 670, 150, 670, 50, 650, 150, 650]] });
+    // /IC and /CA of Square and Circle.
+    expect(bySubtype("Square")).toEqual([
+      expect.objectContaining({ fill: "#0000ff", opacity: 0.4, strokeWidth: 4, color: "#ff0000", rect: { x: 52, y: 502, w: 96, h: 46 } }),
+      expect.objectContaining({ fill: null, opacity: 0, strokeWidth: 0 }),
+    ]);
+    expect(bySubtype("Circle")[0]).toMatchObject({ fill: "#808080", opacity: 1 });
+    // /L in file order, and the arrow moved to `to`.
+    expect(bySubtype("Line")).toEqual([
+      expect.objectContaining({ from: { x: 250, y: 400 }, to: { x: 50, y: 400 }, arrow: false }),
+      expect.objectContaining({ from: { x: 250, y: 350 }, to: { x: 50, y: 350 }, arrow: true }),
+    ]);
+    expect(bySubtype("Ink")[0]).toMatchObject({ strokeWidth: 3, strokes: [[{ x: 310, y: 310 }, { x: 350, y: 390 }, { x: 390, y: 310 }]] });
+    expect(bySubtype("FreeText")[0]).toMatchObject({ fontSize: 14, color: "#ff0000", text: "Free text" });
+    expect(result.first.find((a) => a.subtype === "Link")).toMatchObject({ markup: null, rect: { x: 50, y: 200, w: 100, h: 50 } });
+    expect(result.second[0].markup).toMatchObject({ kind: "freetext", rotation: 90, fontSize: 9 });
+    for (const a of result.first) expect(a.ref).toMatch(/^\d+R$/);
+  });
+});

@@ -1,0 +1,205 @@
+import { afterAll, beforeAll, describe, expect, test } from "vitest";
+import type { Browser, Page } from "playwright-core";
+import { launchBrowser } from "../harness";
+import { manyPageFile, openEnginePage, popplerText, serveFixture, type KorviaHarness } from "./helpers";
+
+declare const window: Window & { korvia: KorviaHarness };
+
+let browser: Browser;
+let page: Page;
+beforeAll(async () => {
+  browser = await launchBrowser();
+  page = await openEnginePage(browser);
+});
+afterAll(async () => {
+  await browser?.close();
+});
+
+async function pageTexts(file: string, pages: number[]) {
+  return page.evaluate(
+    async ({ file, pages }) => {
+      const e = await window.korvia.openFixture(file);
+      return Promise.all(pages.map((n) => e.getTextContent(n)));
+    },
+    { file, pages },
+  );
+}
+
+/** Poppler ends pages with a blank line and a form feed; ours end every line with "\n". */
+const poppler = (file: string, n: number) => popplerText(file, n).replace(/\n*\f$/, "\n");
+
+describe("page text", () => {
+  test("Hello and World with a gap get one space; touching items none (as poppler reads them)", async () => {
+    const texts = await pageTexts("hello-world.pdf", [1, 2]);
+    expect(texts.map((t) => t.text)).toEqual(["Hello World\n", "HelloWorld\n"]);
+    expect(texts.map((t) => t.text)).toEqual([poppler("hello-world.pdf", 1), poppler("hello-world.pdf", 2)]);
+    for (const t of texts) for (const run of t.runs) expect(t.text.slice(run.start, run.start + run.str.length)).toBe(run.str);
+  });
+
+  test("one glyph for lam and alef reads in logical order", async () => {
+    const [t] = await pageTexts("arabic.pdf", [1]);
+    expect(t.text).toBe("سلام\n");
+  });
+
+  test("Arabic words with a Latin word between them read in logical order", async () => {
+    const [t] = await pageTexts("arabic.pdf", [2]);
+    expect(t.text).toBe("مرحبا PDF كتاب\n");
+  });
+
+  test("ActualText over three items: the widest carries it, the others are empty", async () => {
+    const [t] = await pageTexts("actual-text.pdf", [1]);
+    expect(t.text).toBe("مرحبا\n");
+    expect(t.runs.map((r) => r.str)).toEqual(["", "مرحبا", ""]);
+  });
+
+  test("an ActualText holding U+FFFD is ignored; the glyph text stays", async () => {
+    const [t] = await pageTexts("actual-text.pdf", [2]);
+    expect(t.text).toBe("سلام\n");
+  });
+
+  test("baselines leave out rotated and skewed text", async () => {
+    const baselines = await page.evaluate(async () => {
+      const e = await window.korvia.openFixture("rotated-text.pdf");
+      return e.getTextBaselines(1);
+    });
+    expect(baselines).toHaveLength(1);
+    expect(baselines[0]).toMatchObject({ y: 700, x0: 100 });
+    expect(baselines[0].x1).toBeGreaterThan(160);
+  });
+
+  test("the 2001st page read evicts page 1 from the text cache", async () => {
+    await serveFixture(page, "many-2001.pdf", manyPageFile(2001));
+    const result = await page.evaluate(async () => {
+      const e = await window.korvia.openFixture("many-2001.pdf");
+      const first = await e.getTextContent(1);
+      const second = await e.getTextContent(2);
+      for (let n = 3; n <= 2000; n++) await e.getTextContent(n);
+      const page1Kept = (await e.getTextContent(1)) === first;
+      await e.getTextContent(2001);
+      const page2Kept = (await e.getTextContent(2)) === second;
+      const again = await e.getTextContent(1);
+      return { page1Kept, page2Kept, page1Evicted: again !== first, text: again.text };
+    });
+    expect(result).toEqual({ page1Kept: true, page2Kept: true, page1Evicted: true, text: "Page 1 of 2001\n" });
+  }, 180_000);
+});
+
+describe("text layer", () => {
+  async function layer(file: string, n: number, scale = 1) {
+    return page.evaluate(
+      async ({ file, n, scale }) => {
+        const e = await window.korvia.openFixture(file);
+        const stage = document.getElementById("stage")!;
+        const container = document.createElement("div");
+        stage.replaceChildren(container);
+        const size = e.getPageSize(n);
+        stage.style.width = `${size.width * scale}px`;
+        stage.style.height = `${size.height * scale}px`;
+        const task = e.renderTextLayer(n, scale, container);
+        await task.promise;
+        const selection = getSelection()!;
+        selection.selectAllChildren(container);
+        const copied = selection.toString();
+        selection.removeAllRanges();
+        const children = [...container.children].map((el) => ({
+          tag: el.tagName,
+          text: el.textContent,
+          role: el.getAttribute("role"),
+          cls: el.className,
+        }));
+        const elements = task.runElements.map((el) => {
+          if (!el) return null;
+          const box = el.getBoundingClientRect();
+          return {
+            text: el.textContent,
+            dir: el.dir,
+            positions: (el as HTMLElement & { charPositions?: number[] }).charPositions ?? null,
+            box: [box.left, box.top, box.width, box.height],
+          };
+        });
+        return { children, elements, copied };
+      },
+      { file, n, scale },
+    );
+  }
+
+  test("elements follow the logical reading order and copy in that order", async () => {
+    const result = await layer("arabic.pdf", 2);
+    const texts = result.children.map((c) => c.text);
+    expect(texts.filter((t) => t !== "")).toEqual(["مرحبا", " ", "PDF", " ", "كتاب"]);
+    expect(result.children.at(-2)).toMatchObject({ tag: "BR", role: "presentation" });
+    expect(result.children.at(-1)).toMatchObject({ cls: "endOfContent" });
+    expect(result.copied.replace(/\s+/g, " ").trim()).toBe("مرحبا PDF كتاب");
+    expect(result.elements.every((el) => el === null || el.dir === "auto")).toBe(true);
+  });
+
+  test("each element covers its item's glyphs and carries character positions", async () => {
+    const result = await layer("hello-world.pdf", 1, 2);
+    const hello = result.elements[0]!;
+    expect(hello.text).toBe("Hello");
+    // Helvetica "Hello" at 12 points: H 722, e 556, l 222, l 222, o 556 thousandths.
+    const edges = [0, 722, 1278, 1500, 1722, 2278].map((w) => 100 + (w * 12) / 1000);
+    const expected = edges.slice(0, 5).flatMap((x, i) => [x, edges[i + 1]]);
+    expect(hello.positions).toHaveLength(10);
+    hello.positions!.forEach((p, i) => expect(p).toBeCloseTo(expected[i], 2));
+    const [left, top, width, height] = hello.box;
+    expect(left).toBeCloseTo(200, 0);
+    expect(width).toBeCloseTo(2 * 27.336, 0);
+    expect(top + height).toBeGreaterThan(2 * (800 - 700) - 6);
+    expect(top).toBeLessThan(2 * (800 - 700 - 12) + 6);
+  });
+
+  test("ActualText elements carry the replacement and no positions", async () => {
+    const result = await layer("actual-text.pdf", 1);
+    expect(result.elements.map((el) => el?.text)).toEqual(["", "مرحبا", ""]);
+    expect(result.elements[1]!.positions).toBeNull();
+    expect(result.children.filter((c) => c.tag === "SPAN").map((c) => c.text)).toEqual(["مرحبا"]);
+  });
+});
+
+describe("search, outline and info", () => {
+  test("search reports every page and can be aborted", async () => {
+    const result = await page.evaluate(async () => {
+      const e = await window.korvia.openFixture("hello-world.pdf");
+      const seen: [number, number][] = [];
+      const matches = await e.search("world", { onPageResults: (p, m) => seen.push([p, m.length]) });
+      const none = await e.search("World", { caseSensitive: true, onPageResults: () => {} });
+      const lower = await e.search("world", { caseSensitive: true });
+      const controller = new AbortController();
+      controller.abort();
+      const aborted = await e.search("x", { signal: controller.signal }).catch((err: Error) => [err.name, err.message]);
+      return { matches, seen, none: none.length, lower, aborted };
+    });
+    expect(result).toEqual({
+      matches: [
+        { page: 1, start: 6, end: 11 },
+        { page: 2, start: 5, end: 10 },
+      ],
+      seen: [
+        [1, 1],
+        [2, 1],
+      ],
+      none: 2,
+      lower: [],
+      aborted: ["AbortError", "Search aborted"],
+    });
+  });
+
+  test("the outline resolves direct and named destinations; a missing name gives null", async () => {
+    const outline = await page.evaluate(async () => (await window.korvia.openFixture("outline.pdf")).getOutline());
+    expect(outline).toEqual([
+      { title: "Chapter 1", page: 1, children: [{ title: "Section 1.1", page: 2, children: [] }] },
+      { title: "Chapter 2", page: 3, children: [] },
+      { title: "Missing", page: null, children: [] },
+    ]);
+    const empty = await page.evaluate(async () => (await window.korvia.openFixture("hello-world.pdf")).getOutline());
+    expect(empty).toEqual([]);
+  });
+
+  test.each([
+    { file: "hello-world.pdf", info: { encrypted: false, hasSignatures: false } },
+    { file: "signed-form.pdf", info: { encrypted: false, hasSignatures: true } },
+  ])("info of $file", async ({ file, info }) => {
+    expect(await page.evaluate(async (f) => (await window.korvia.openFixture(f)).getInfo(), file)).toEqual(info);
+  });
+});

@@ -1,0 +1,60 @@
+// Exposes the document engine to browser tests, which drive it through page.evaluate.
+import * as engine from "../../../src/engine";
+import { FileRangeTransport } from "../../../src/engine/rangeTransport";
+import type { FileSource } from "../../../src/engine";
+
+async function fixture(name: string): Promise<Uint8Array> {
+  const response = await fetch(`/tests/fixtures/${name}`);
+  if (!response.ok) throw new Error(`No fixture ${name}`);
+  return new Uint8Array(await response.arrayBuffer());
+}
+
+/** A source over bytes that records every range read and can be told to fail some of them. */
+function recordingSource(
+  bytes: Uint8Array,
+  fail: (start: number, end: number) => boolean = () => false,
+): FileSource & { reads: [number, number][] } {
+  const reads: [number, number][] = [];
+  return {
+    name: "test.pdf",
+    size: bytes.length,
+    key: "test",
+    reads,
+    async readRange(start, end) {
+      reads.push([start, end]);
+      await new Promise((r) => setTimeout(r, 0));
+      if (fail(start, end)) throw new Error(`Read failed at ${start}`);
+      return bytes.slice(start, end);
+    },
+  };
+}
+
+async function openFixture(name: string, password?: string) {
+  const e = engine.createDocumentEngine();
+  await e.open(recordingSource(await fixture(name)), password === undefined ? {} : { password });
+  return e;
+}
+
+function errorOf(err: unknown) {
+  const e = err as { name?: string; message?: string; incorrect?: boolean };
+  return { name: e?.name, message: e?.message, incorrect: e?.incorrect };
+}
+
+/** Counts pixels of the canvas by colour class, for checks of what was drawn. */
+function pixelStats(canvas: HTMLCanvasElement, rect?: [number, number, number, number]) {
+  const ctx = canvas.getContext("2d")!;
+  const [x, y, w, h] = rect ?? [0, 0, canvas.width, canvas.height];
+  const data = ctx.getImageData(x, y, w, h).data;
+  let white = 0;
+  let other = 0;
+  for (let i = 0; i < data.length; i += 4) {
+    if (data[i] > 245 && data[i + 1] > 245 && data[i + 2] > 245) white++;
+    else other++;
+  }
+  return { white, other };
+}
+
+const api = { ...engine, fixture, recordingSource, openFixture, errorOf, pixelStats, FileRangeTransport };
+export type KorviaHarness = typeof api;
+(window as unknown as { korvia: typeof api }).korvia = api;
+document.body.dataset.ready = "true";
