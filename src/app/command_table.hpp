@@ -25,6 +25,13 @@ class HostError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// A failure of the host itself rather than of the request (a handler threw something unexpected).
+// The channel answers it with a server-error status; the UI layer still sees only the text.
+class InternalError : public HostError {
+ public:
+  using HostError::HostError;
+};
+
 enum class ArgType {
   String,          // JSON string
   NullableString,  // JSON string or null
@@ -32,6 +39,7 @@ enum class ArgType {
   Number,          // any JSON number
   Object,          // JSON object
   StringArray,     // array of strings
+  Boolean,         // true or false
 };
 
 struct ArgSpec {
@@ -73,9 +81,20 @@ class CommandTable {
   std::map<std::string, CommandSpec> commands_;
 };
 
-// Validates `args` against `spec`: a missing, unknown or ill-typed key is refused with a message that
-// names the argument and the command. Throws HostError.
+// Validates `args` against `spec`: a missing, unknown or ill-typed key is refused with a message
+// that names the argument and the command. Throws HostError.
 void validate_arguments(const CommandSpec& spec, const nlohmann::json& args);
+
+// Finds a command by name; an unknown name is refused with a HostError.
+const CommandSpec& resolve_command(const CommandTable& table, const std::string& name);
+
+// The arguments a handler sees: validated, with absent nullable keys filled in as null. Byte-body
+// commands get an empty object whatever was passed.
+nlohmann::json prepare_arguments(const CommandSpec& spec, const nlohmann::json& args);
+
+// Runs a handler on already-prepared arguments. A HostError passes through; any other exception
+// becomes an InternalError carrying its text.
+Answer run_handler(const CommandSpec& spec, const CommandCall& call);
 
 // Runs one call: unknown command refused, arguments validated, handler run. Every failure comes
 // back as a HostError with one display string.

@@ -187,6 +187,16 @@ TEST_F(FileAccess, PendingFilesAreTakenOnce) {
   EXPECT_EQ(call_json("take_pending_files"), nlohmann::json::array());
 }
 
+TEST_F(FileAccess, LaterLaunchPathsWaitInPendingFilesUntilTheUiTakesThem) {
+  state_.pending_files.replace({"/a/one.pdf"});
+  EXPECT_TRUE(state_.pending_files.append_if_not_taken({"/b/two.pdf", "/b/three.pdf"}));
+  EXPECT_EQ(call_json("take_pending_files"),
+            nlohmann::json({"/a/one.pdf", "/b/two.pdf", "/b/three.pdf"}));
+  // Once taken, the UI listens for events: later paths are no longer kept here.
+  EXPECT_FALSE(state_.pending_files.append_if_not_taken({"/c/four.pdf"}));
+  EXPECT_EQ(call_json("take_pending_files"), nlohmann::json::array());
+}
+
 TEST_F(FileAccess, OpenDialogKeepsOnlyPdfPicks) {
   const std::vector<std::string> picked = {"/d/A.PDF", "/d/notes.txt", "/d/b.pdf", "/d/.pdf",
                                            "/d/bad\xff.pdf"};

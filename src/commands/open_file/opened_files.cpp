@@ -68,9 +68,17 @@ void PendingFiles::replace(std::vector<std::string> paths) {
 
 std::vector<std::string> PendingFiles::take() {
   std::lock_guard lock(mutex_);
+  taken_ = true;
   std::vector<std::string> taken;
   taken.swap(paths_);
   return taken;
+}
+
+bool PendingFiles::append_if_not_taken(const std::vector<std::string>& paths) {
+  std::lock_guard lock(mutex_);
+  if (taken_) return false;
+  paths_.insert(paths_.end(), paths.begin(), paths.end());
+  return true;
 }
 
 }  // namespace korvia::commands::open_file

@@ -41,10 +41,14 @@ class PendingFiles {
  public:
   void replace(std::vector<std::string> paths);
   std::vector<std::string> take();  // empties the list
+  // Adds paths of a later launch while the UI layer has not taken the list yet (it cannot receive
+  // events before then); answers false once it has, and the caller sends them as an event.
+  bool append_if_not_taken(const std::vector<std::string>& paths);
 
  private:
   std::mutex mutex_;
   std::vector<std::string> paths_;
+  bool taken_ = false;
 };
 
 }  // namespace korvia::commands::open_file

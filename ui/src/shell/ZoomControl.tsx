@@ -9,7 +9,7 @@ import { isPresetActive, ZOOM_MODES, ZOOM_PRESETS, zoomPercent } from "./zoomMen
 export function ZoomControl({ disabled }: { disabled: boolean }) {
   const state = useStore(viewerState);
   return (
-    <div className="zoom-control" aria-disabled={disabled}>
+    <div className="zoom-control" aria-disabled={disabled} data-zoom-mode={state.zoomMode}>
       <ToolButton label="Zoom out" shortcut="Ctrl −" disabled={disabled} onClick={() => act.zoom("out")}>
         <MinusIcon />
       </ToolButton>

@@ -10,6 +10,7 @@ import {
   setWindowTitle,
   showWindow,
 } from "../host/window";
+import { afterFirstFrame } from "./firstFrame";
 import { shellHooks } from "./hooks";
 import type { Shell } from "./shell";
 import { chromeStore } from "./shellState";
@@ -62,7 +63,7 @@ export function startShell(shell: Shell): () => void {
     chromeStore.set({ os: info.os, backdrop: info.backdrop, captionButtons: shell.host && info.os !== "macos" });
   }, warn("platform_info"));
 
-  requestAnimationFrame(() => {
+  afterFirstFrame(() => {
     showWindow().catch(warn("showing the window"));
   });
 

@@ -1,0 +1,186 @@
+#include "app/application.hpp"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/launch_paths.hpp"
+#include "app/ui_assets.hpp"
+#include "app/window_commands.hpp"
+#include "platform/commands.hpp"
+
+#if __has_include("commands/open_file/commands.hpp")
+#include "commands/open_file/commands.hpp"
+#define KORVIA_HAVE_OPEN_FILE_COMMANDS 1
+#endif
+#if __has_include("commands/save/commands.hpp")
+#include "commands/save/commands.hpp"
+#define KORVIA_HAVE_SAVE_COMMANDS 1
+#endif
+#if __has_include("stores/commands.hpp")
+#include "stores/commands.hpp"
+#define KORVIA_HAVE_STORE_COMMANDS 1
+#endif
+#if __has_include("stores/setup.hpp")
+#include "stores/setup.hpp"
+#define KORVIA_HAVE_STORE_SETUP 1
+#endif
+
+namespace korvia {
+
+namespace {
+
+std::vector<std::string> arguments_after_program(GApplicationCommandLine* command_line) {
+  int argc = 0;
+  gchar** argv = g_application_command_line_get_arguments(command_line, &argc);
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+  g_strfreev(argv);
+  return arguments;
+}
+
+std::optional<std::filesystem::path> working_folder(GApplicationCommandLine* command_line) {
+  const gchar* cwd = g_application_command_line_get_cwd(command_line);
+  if (cwd == nullptr || *cwd != '/') return std::nullopt;
+  return std::filesystem::path(cwd);
+}
+
+}  // namespace
+
+Application::Application()
+    : app_(gtk_application_new(kApplicationId, G_APPLICATION_HANDLES_COMMAND_LINE)) {
+  if (!app_) throw std::runtime_error("error while building Korvia Viewer");
+  // Single instance first: the command-line handler is the second-launch handler as well.
+  g_signal_connect(app_.get(), "command-line", G_CALLBACK(on_command_line), this);
+  g_signal_connect(app_.get(), "activate", G_CALLBACK(on_activate), this);
+
+  register_window_commands(table_);
+  platform::register_platform_commands(table_, platform::system_platform_services());
+#ifdef KORVIA_HAVE_OPEN_FILE_COMMANDS
+  register_open_file_commands(table_);
+#endif
+#ifdef KORVIA_HAVE_SAVE_COMMANDS
+  register_save_commands(table_);
+#endif
+#ifdef KORVIA_HAVE_STORE_COMMANDS
+  register_store_commands(table_);
+#endif
+  if (automation_requested()) register_automation_commands(table_);
+}
+
+Application::~Application() {
+  if (watchdog_source_ != 0) g_source_remove(watchdog_source_);
+  window_.reset();
+}
+
+int Application::run(int argc, char** argv) {
+  return g_application_run(G_APPLICATION(app_.get()), argc, argv);
+}
+
+int Application::on_command_line(GApplication*, GApplicationCommandLine* command_line,
+                                 gpointer self) {
+  auto* application = static_cast<Application*>(self);
+  const auto arguments = arguments_after_program(command_line);
+  const auto cwd = working_folder(command_line);
+  if (!application->started_) {
+    application->first_launch(arguments, cwd);
+  } else {
+    application->second_launch(arguments, cwd);
+  }
+  return 0;
+}
+
+void Application::on_activate(GApplication*, gpointer self) {
+  auto* application = static_cast<Application*>(self);
+  if (application->window_) application->window_->bring_to_front();
+}
+
+void Application::first_launch(const std::vector<std::string>& arguments,
+                               const std::optional<std::filesystem::path>& cwd) {
+  started_ = true;
+  build_window();
+  set_up(arguments, cwd);
+}
+
+void Application::build_window() {
+  WebKitWebContext* context = webkit_web_context_get_default();
+  register_scheme_security(context);
+  register_ui_scheme(context);
+  ipc_ = std::make_unique<IpcScheme>(table_, state_, pool_, [this](WebKitWebView* view) {
+    return window_ && window_->alive() && window_->web_view() == view ? window_.get() : nullptr;
+  });
+  ipc_->register_on(context);
+
+  const bool automation = automation_requested();
+  if (automation) {
+    automation_ = std::make_unique<Automation>(
+        [this]() -> WebKitWebView* { return window_ ? window_->web_view() : nullptr; });
+    automation_->enable(context);
+  }
+
+  window_ = std::make_unique<MainWindow>(app_.get(), context, automation);
+  window_->set_drop_handler([this](const std::vector<std::string>& paths, double x, double y) {
+    on_files_dropped(paths, x, y);
+  });
+  window_->load(kUiStartUri);
+}
+
+void Application::set_up(const std::vector<std::string>& arguments,
+                         const std::optional<std::filesystem::path>& cwd) {
+  auto selected = select_pdf_arguments(arguments, cwd);
+  state_.opened_files.insert_all(selected);
+  state_.pending_files.replace(std::move(selected));
+#ifdef KORVIA_HAVE_STORE_SETUP
+  setup_stores(state_);
+#endif
+  // No backdrop material exists on this platform.
+  state_.backdrop = false;
+  start_show_watchdog();
+}
+
+void Application::start_show_watchdog() {
+  watchdog_source_ = g_timeout_add_seconds(
+      kShowWatchdogSeconds,
+      [](gpointer self) -> gboolean {
+        auto* application = static_cast<Application*>(self);
+        application->watchdog_source_ = 0;
+        if (application->window_ && !application->window_->is_visible()) {
+          application->window_->show("watchdog");
+        }
+        return G_SOURCE_REMOVE;
+      },
+      this);
+}
+
+void Application::second_launch(const std::vector<std::string>& arguments,
+                                const std::optional<std::filesystem::path>& cwd) {
+  auto selected = select_pdf_arguments(arguments, cwd);
+  if (window_) window_->bring_to_front();
+  if (selected.empty()) return;
+  state_.opened_files.insert_all(selected);
+  if (state_.pending_files.append_if_not_taken(selected)) return;
+  if (window_) window_->emit_event("open-files", selected);
+}
+
+void Application::on_files_dropped(const std::vector<std::string>& paths, double x, double y) {
+  auto kept = select_dropped_paths(paths);
+  if (kept.empty()) return;
+  state_.opened_files.insert_all(kept);
+  if (window_) window_->emit_event("files-dropped", {{"paths", kept}, {"x", x}, {"y", y}});
+}
+
+int run_process(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--print-worker") == 0) {
+    // The print worker joins here once printing exists; until then the request is refused.
+    std::fputs("korvia-viewer: the print worker is not available in this build\n", stderr);
+    return 2;
+  }
+  try {
+    Application application;
+    return application.run(argc, argv);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "error while building Korvia Viewer: %s\n", e.what());
+    return 1;
+  }
+}
+
+}  // namespace korvia

@@ -1,0 +1,36 @@
+#include <gio/gio.h>
+
+#include "app/application.hpp"
+#include "app/glib_ptr.hpp"
+
+extern "C" const char korvia_ui_bundle_start[];
+extern "C" const char korvia_ui_bundle_end[];
+
+namespace {
+
+// The UI build is linked into the executable; registering it makes it visible to the korvia://
+// scheme handler through g_resources_lookup_data.
+bool register_ui_bundle() {
+  korvia::GBytesPtr data(g_bytes_new_static(
+      korvia_ui_bundle_start, static_cast<gsize>(korvia_ui_bundle_end - korvia_ui_bundle_start)));
+  GError* raw_error = nullptr;
+  GResource* resource = g_resource_new_from_data(data.get(), &raw_error);
+  korvia::GErrorPtr error(raw_error);
+  if (resource == nullptr) {
+    g_printerr("error while building Korvia Viewer: %s\n", error ? error->message : "no UI bundle");
+    return false;
+  }
+  g_resources_register(resource);
+  g_resource_unref(resource);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1 && std::string_view(argv[1]) == "--print-worker") {
+    return korvia::run_process(argc, argv);
+  }
+  if (!register_ui_bundle()) return 1;
+  return korvia::run_process(argc, argv);
+}

@@ -1,0 +1,12 @@
+#pragma once
+// Hands work to the GTK main thread from any thread.
+
+#include <functional>
+
+namespace korvia {
+
+// Queues `task` to run on the default main context. When the loop has already stopped the task is
+// never run and is released with the context.
+void post_to_main(std::function<void()> task);
+
+}  // namespace korvia

@@ -1,0 +1,11 @@
+# Writes the GResource description for every file under DIST (run with cmake -P at build time).
+file(GLOB_RECURSE files RELATIVE "${DIST}" "${DIST}/*")
+list(SORT files)
+set(xml "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<gresources>\n  <gresource prefix=\"/app/korvia/ui\">\n")
+foreach(f IN LISTS files)
+  string(REPLACE "&" "&amp;" f_xml "${f}")
+  string(REPLACE "<" "&lt;" f_xml "${f_xml}")
+  string(APPEND xml "    <file>${f_xml}</file>\n")
+endforeach()
+string(APPEND xml "  </gresource>\n</gresources>\n")
+file(WRITE "${OUT}" "${xml}")

@@ -1,0 +1,27 @@
+#include "platform/commands.hpp"
+#include "platform/linux/shell.hpp"
+#include "platform/linux/system_info.hpp"
+
+#ifndef KORVIA_APP_VERSION
+#define KORVIA_APP_VERSION "0.1.0"
+#endif
+#ifndef KORVIA_FEEDBACK_ADDRESS
+#define KORVIA_FEEDBACK_ADDRESS "feedback@korvia.app"
+#endif
+
+namespace korvia::platform {
+
+PlatformServices system_platform_services() {
+  PlatformServices services;
+  services.version = KORVIA_APP_VERSION;
+  services.feedback_address = KORVIA_FEEDBACK_ADDRESS;
+  services.system_description = read_system_description;
+  services.executable_dir = executable_dir;
+  services.open_uri = open_with_default_handler;
+  services.open_file = [](const std::filesystem::path& path) {
+    open_with_default_handler(file_uri(path.string()));
+  };
+  return services;
+}
+
+}  // namespace korvia::platform

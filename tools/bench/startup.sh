@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Start-up benchmark: time from process start to the main window being shown with the UI drawn.
+#
+# The host prints "korvia-bench window-shown <µs since 1970> by=<ui|watchdog>" on stderr when
+# KORVIA_BENCH is set and the window first becomes visible: by=ui when the UI layer asked with
+# window_show after drawing its first frame, by=watchdog when the 3-second watchdog had to.
+# Runs on a private Xvfb and D-Bus bus, so it works headless and never meets a running instance.
+#
+# Usage: tools/bench/startup.sh [runs]   (KORVIA_EXE overrides the executable)
+set -euo pipefail
+
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+exe="${KORVIA_EXE:-$root/build/korvia-viewer}"
+runs="${1:-${RUNS:-7}}"
+[[ -x "$exe" ]] || { echo "startup.sh: $exe not found; build first" >&2; exit 1; }
+
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
+export DISPLAY=":$(head -n1 "$work/display")"
+dbus-daemon --session --nofork --print-address=3 3>"$work/bus" 2>/dev/null &
+pids+=($!)
+for _ in $(seq 100); do [[ -s "$work/bus" ]] && break; sleep 0.1; done
+export DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$work/bus")"
+export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
+export GDK_BACKEND=x11 KORVIA_BENCH=1
+
+times=()
+by_watchdog=0
+for run in $(seq "$runs"); do
+  log="$work/run$run.log"
+  start_us=$(date +%s%6N)
+  "$exe" 2>"$log" >/dev/null &
+  pid=$!
+  line=""
+  for _ in $(seq 300); do
+    line="$(grep -m1 '^korvia-bench window-shown' "$log" || true)"
+    [[ -n "$line" ]] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  kill "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+  if [[ -z "$line" ]]; then
+    echo "startup.sh: run $run: the window was never shown" >&2
+    continue
+  fi
+  shown_us=$(awk '{print $3}' <<<"$line")
+  [[ "$line" == *"by=watchdog"* ]] && by_watchdog=$((by_watchdog + 1))
+  times+=($(((shown_us - start_us) / 1000)))
+done
+
+((${#times[@]})) || { echo "startup_ms median=NaN runs=0"; exit 1; }
+sorted=($(printf '%s\n' "${times[@]}" | sort -n))
+n=${#sorted[@]}
+if ((n % 2)); then
+  median=${sorted[n / 2]}
+else
+  median=$(((sorted[n / 2 - 1] + sorted[n / 2]) / 2))
+fi
+echo "startup_ms median=$median min=${sorted[0]} max=${sorted[n - 1]} runs=$n shown_by_watchdog=$by_watchdog"

@@ -1,0 +1,116 @@
+// Starting the real program for a benchmark and reading figures about its processes.
+
+import { readFileSync, readdirSync } from "node:fs";
+import { startApp, type RunningApp, type StartOptions } from "../e2e/harness";
+import { installProbes } from "./probes";
+
+export interface BenchApp extends RunningApp {
+  /** Epoch milliseconds at which the page probes were installed. */
+  probesAt: number;
+}
+
+/** Starts the program and puts the page probes in as soon as the UI has loaded. */
+export async function startBenchApp(options: StartOptions = {}): Promise<BenchApp> {
+  const app = await startApp(options);
+  try {
+    const probesAt = await installProbes(app);
+    // A pass over a large file runs as one script; the harness default of 30 s is too short.
+    await app.session.setTimeouts({ script: 600_000 });
+    return Object.assign(app, { probesAt });
+  } catch (err) {
+    await app.close();
+    throw err;
+  }
+}
+
+function readProc(pid: number, file: string): string | undefined {
+  try {
+    return readFileSync(`/proc/${pid}/${file}`, "utf8");
+  } catch {
+    return undefined;
+  }
+}
+
+function parentOf(pid: number): number | undefined {
+  const stat = readProc(pid, "stat");
+  if (!stat) return undefined;
+  // The command name may hold spaces and parentheses; the fields after its last ")" are fixed.
+  const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+  return Number(fields[1]);
+}
+
+function commandName(pid: number): string {
+  return (readProc(pid, "comm") ?? "").trim();
+}
+
+function descendants(root: number): number[] {
+  const children = new Map<number, number[]>();
+  for (const entry of readdirSync("/proc")) {
+    const pid = Number(entry);
+    if (!Number.isInteger(pid)) continue;
+    const parent = parentOf(pid);
+    if (parent === undefined) continue;
+    children.set(parent, [...(children.get(parent) ?? []), pid]);
+  }
+  const found: number[] = [];
+  const queue = [root];
+  while (queue.length) {
+    const next = children.get(queue.shift()!) ?? [];
+    found.push(...next);
+    queue.push(...next);
+  }
+  return found;
+}
+
+/** The pid of the program started for `app`: the korvia-viewer process under its driver. */
+export function appPid(app: RunningApp): number {
+  const driverPid = findDriverPid(app);
+  const pid = descendants(driverPid).find((p) => commandName(p).startsWith("korvia-viewer"));
+  if (pid === undefined) throw new Error("the korvia-viewer process was not found");
+  return pid;
+}
+
+function findDriverPid(app: RunningApp): number {
+  // The harness starts WebKitWebDriver with the app's private DISPLAY in its environment.
+  const display = app.env.DISPLAY;
+  for (const entry of readdirSync("/proc")) {
+    const pid = Number(entry);
+    if (!Number.isInteger(pid) || commandName(pid) !== "WebKitWebDriver") continue;
+    const environ = readProc(pid, "environ") ?? "";
+    if (environ.split("\0").includes(`DISPLAY=${display}`)) return pid;
+  }
+  throw new Error("the WebKitWebDriver of this app was not found");
+}
+
+/** The web process showing the UI: the WebKitWebProcess child of the program. */
+export function webProcessPid(app: RunningApp): number {
+  // The kernel keeps 15 characters of a command name: "WebKitWebProces".
+  const pid = descendants(appPid(app)).find((p) => commandName(p).startsWith("WebKitWebProces"));
+  if (pid === undefined) throw new Error("the WebKitWebProcess of the program was not found");
+  return pid;
+}
+
+/** Resident memory of a process in MiB (VmRSS). */
+export function residentMiB(pid: number): number {
+  const status = readProc(pid, "status");
+  const match = status?.match(/^VmRSS:\s+(\d+)\s+kB/m);
+  if (!match) throw new Error(`no VmRSS for process ${pid}`);
+  return Number(match[1]) / 1024;
+}
+
+export async function pause(ms: number): Promise<void> {
+  await new Promise((resolve) => setTimeout(resolve, ms));
+}
+
+/** When a process started, in epoch milliseconds (to the kernel's 10 ms clock tick). */
+export function processStartedAt(pid: number): number {
+  const stat = readProc(pid, "stat");
+  if (!stat) throw new Error(`process ${pid} is gone`);
+  const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+  // Field 22 of the whole line (starttime, in clock ticks since boot) is field 20 after the name.
+  const startedTicks = Number(fields[19]);
+  const now = Date.now();
+  const uptimeSeconds = Number(readFileSync("/proc/uptime", "utf8").split(" ")[0]);
+  const ticksPerSecond = 100;
+  return now - (uptimeSeconds - startedTicks / ticksPerSecond) * 1000;
+}

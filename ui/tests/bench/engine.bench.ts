@@ -1,0 +1,103 @@
+// The document engine in the real program: open to first page for a 1-page file and for a
+// 2000-page file of the same page, bytes read before that first page, and text extraction of all
+// 2000 pages. Files open as a later launch does (open-files), each copy under a fresh path.
+
+import { copyFileSync, statSync } from "node:fs";
+import { afterAll, beforeAll, it } from "vitest";
+import type { BenchApp } from "./app";
+import { startBenchApp } from "./app";
+import { WorkFolder, writeManyPagePdf } from "./files";
+import { armProbes, waitFirstPage } from "./probes";
+import { median, report } from "./report";
+import { closeSearch, searchFor } from "./search";
+
+const PAGES = 2000;
+const RUNS = Number(process.env.RUNS ?? 5);
+const EXTRACTION_RUNS = Math.max(1, Math.min(RUNS, 3));
+const MiB = 1 << 20;
+// No page of the generated file holds it, so the search reads every page's text and stops.
+const ABSENT_WORD = "quixotic";
+
+let work: WorkFolder;
+let app: BenchApp | undefined;
+let copies = 0;
+
+beforeAll(async () => {
+  work = new WorkFolder();
+  writeManyPagePdf(work.file("one.pdf"), 1);
+  writeManyPagePdf(work.file("many.pdf"), PAGES);
+  // The first document of a run also starts the engine's worker; it is not measured.
+  const warm = copyOf("one.pdf");
+  app = await startBenchApp({ args: [warm] });
+  await waitFirstPage(app, warm);
+});
+
+afterAll(async () => {
+  await app?.close();
+  work?.remove();
+});
+
+function copyOf(name: string): string {
+  const path = work.file(`${++copies}-${name}`);
+  copyFileSync(work.file(name), path);
+  return path;
+}
+
+async function openAndDraw(name: string): Promise<{ ms: number; bytes: number; path: string }> {
+  const path = copyOf(name);
+  await armProbes(app!);
+  const launch = await app!.launchSecond([path], work.path);
+  if (launch.code !== 0) throw new Error(`the later launch with ${path} ended with ${launch.code}: ${launch.stderr}`);
+  const first = await waitFirstPage(app!, path);
+  if (first.openAt === null) throw new Error("the UI never received open-files");
+  return { ms: first.drawnAt - first.openAt, bytes: first.bytesBefore, path };
+}
+
+it("opens, draws and extracts text", async () => {
+  const one: number[] = [];
+  const many: number[] = [];
+  const bytes: number[] = [];
+  for (let run = 0; run < RUNS; run++) {
+    // Alternating the order keeps whatever the first open of a pair pays from biasing one side.
+    const order = run % 2 ? ["many.pdf", "one.pdf"] : ["one.pdf", "many.pdf"];
+    for (const name of order) {
+      const opened = await openAndDraw(name);
+      if (name === "one.pdf") one.push(opened.ms);
+      else {
+        many.push(opened.ms);
+        bytes.push(opened.bytes / MiB);
+      }
+    }
+  }
+  const oneMedian = median(one);
+  report({ name: "engine_first_page_1p_ms", samples: one });
+  report({
+    name: "engine_first_page_2000p_ms",
+    samples: many,
+    beside: { "1-page": oneMedian },
+    target: { compare: "<=", limit: oneMedian * 1.2, basis: "1.2x 1-page" },
+  });
+  report({
+    name: "engine_bytes_before_first_page_MiB",
+    samples: bytes,
+    digits: 3,
+    beside: { "file size": statSync(work.file("many.pdf")).size / MiB },
+    target: { compare: "<=", limit: 2 },
+  });
+
+  // Text of every page, through the application: a search for a word on no page reads them all.
+  const speeds: number[] = [];
+  for (let run = 0; run < EXTRACTION_RUNS; run++) {
+    await openAndDraw("many.pdf");
+    const timing = await searchFor(app!, ABSENT_WORD);
+    if (timing.count !== "No results") throw new Error(`the search answered "${timing.count}"`);
+    speeds.push(PAGES / (timing.wholeMs / 1000));
+    await closeSearch(app!);
+  }
+  report({
+    name: "engine_text_extraction_pages_per_s",
+    samples: speeds,
+    target: { compare: ">=", limit: 300 },
+    note: `search for a word on none of ${PAGES} pages, fresh tab each run`,
+  });
+});

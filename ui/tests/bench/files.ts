@@ -1,0 +1,72 @@
+// Files the benchmarks open: made in a private temporary folder that remove() deletes.
+
+import { execFileSync } from "node:child_process";
+import { randomFillSync } from "node:crypto";
+import { closeSync, mkdtempSync, openSync, rmSync, writeSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { repoRoot } from "../e2e/harness";
+
+export class WorkFolder {
+  readonly path = mkdtempSync(join(tmpdir(), "korvia-benchmark-"));
+
+  file(name: string): string {
+    return join(this.path, name);
+  }
+
+  remove(): void {
+    rmSync(this.path, { recursive: true, force: true });
+  }
+}
+
+/**
+ * Writes a valid one-page PDF that carries `payloadBytes` of random bytes in a stream no page uses,
+ * so a reader opening it touches little of the file while the whole file can be read by range.
+ */
+export function writePayloadPdf(path: string, payloadBytes: number): number {
+  const fd = openSync(path, "w");
+  let written = 0;
+  const offsets: number[] = [];
+  const put = (data: string | Uint8Array): void => {
+    const bytes = typeof data === "string" ? Buffer.from(data, "latin1") : data;
+    for (let done = 0; done < bytes.length; ) done += writeSync(fd, bytes, done);
+    written += bytes.length;
+  };
+  const object = (body: string): void => {
+    offsets.push(written);
+    put(`${offsets.length} 0 obj\n${body}\nendobj\n`);
+  };
+  try {
+    put("%PDF-1.7\n%\xe2\xe3\xcf\xd3\n");
+    object("<< /Type /Catalog /Pages 2 0 R >>");
+    object("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    const content = "BT /F1 24 Tf 72 720 Td (Payload) Tj ET";
+    object(
+      "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R " +
+        "/Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >> >>",
+    );
+    object(`<< /Length ${content.length} >>\nstream\n${content}\nendstream`);
+    offsets.push(written);
+    put(`${offsets.length} 0 obj\n<< /Length ${payloadBytes} >>\nstream\n`);
+    const chunk = Buffer.allocUnsafe(Math.min(16 << 20, payloadBytes));
+    for (let left = payloadBytes; left > 0; ) {
+      const part = chunk.subarray(0, Math.min(chunk.length, left));
+      randomFillSync(part);
+      put(part);
+      left -= part.length;
+    }
+    put("\nendstream\nendobj\n");
+    const xref = written;
+    put(`xref\n0 ${offsets.length + 1}\n0000000000 65535 f \n`);
+    for (const offset of offsets) put(`${String(offset).padStart(10, "0")} 00000 n \n`);
+    put(`trailer\n<< /Size ${offsets.length + 1} /Root 1 0 R >>\nstartxref\n${xref}\n%%EOF\n`);
+  } finally {
+    closeSync(fd);
+  }
+  return written;
+}
+
+/** An n-page document from the fixture generator, each page one line of text. */
+export function writeManyPagePdf(path: string, pages: number): void {
+  execFileSync("node", [join(repoRoot, "tools/fixtures/generate.mjs"), "--many", String(pages), path]);
+}

@@ -1,0 +1,105 @@
+// Probes the benchmarks put into the page: when page 1 of the shown document was first drawn, and
+// how many bytes read_file_range answered by then. Page times are epoch milliseconds
+// (performance.timeOrigin + performance.now()), so they compare with process start times.
+
+import type { RunningApp } from "../e2e/harness";
+
+/** A canvas of page 1 that holds a finished picture. */
+export const PAGE_ONE_DRAWN = '.page-tile[data-page="1"] canvas.page-canvas.shown';
+
+const INSTALL = `
+  if (window.__bench) return window.__bench.installedAt;
+  const now = () => performance.timeOrigin + performance.now();
+  const bench = { installedAt: now(), openAt: null, drawnAt: null, drawnBeforeInstall: false,
+                  reads: [], seen: new WeakSet() };
+  window.__bench = bench;
+  const drawn = () => {
+    if (bench.drawnAt !== null) return;
+    for (const canvas of document.querySelectorAll(${JSON.stringify(PAGE_ONE_DRAWN)})) {
+      if (bench.seen.has(canvas)) continue;
+      bench.drawnAt = now();
+      return;
+    }
+  };
+  if (document.querySelector(${JSON.stringify(PAGE_ONE_DRAWN)})) bench.drawnBeforeInstall = true;
+  drawn();
+  new MutationObserver(drawn).observe(document.documentElement,
+    { subtree: true, childList: true, attributes: true, attributeFilter: ["class"] });
+
+  const fetchInPage = window.fetch.bind(window);
+  window.fetch = async (input, init) => {
+    const response = await fetchInPage(input, init);
+    if (String(input).endsWith("/read_file_range") && init && typeof init.body === "string") {
+      const { path } = JSON.parse(init.body);
+      response.clone().arrayBuffer().then(
+        (body) => bench.reads.push({ at: now(), path, bytes: body.byteLength }), () => {});
+    }
+    return response;
+  };
+  const dispatch = window.__korviaDispatch;
+  window.__korviaDispatch = (name, payload) => {
+    if (name === "open-files" && bench.openAt === null) bench.openAt = now();
+    return typeof dispatch === "function" ? dispatch(name, payload) : undefined;
+  };
+  return bench.installedAt;`;
+
+/**
+ * Puts the probes into the page as early as the page can take them, retrying while the UI is
+ * still loading. Answers the epoch time they were installed.
+ */
+export async function installProbes(app: RunningApp): Promise<number> {
+  for (let attempt = 0; ; attempt++) {
+    try {
+      const ready = await app.exec<boolean>(
+        `return location.protocol === "korvia:" && document.readyState !== "loading";`,
+      );
+      if (ready) return await app.exec<number>(INSTALL);
+    } catch (err) {
+      if (attempt > 300) throw err;
+    }
+    if (attempt > 300) throw new Error("the UI never loaded");
+    await new Promise((resolve) => setTimeout(resolve, 10));
+  }
+}
+
+/** Forgets the page-1 pictures shown so far and the reads counted, before a new document opens. */
+export async function armProbes(app: RunningApp): Promise<void> {
+  await app.exec(`
+    const bench = window.__bench;
+    for (const canvas of document.querySelectorAll(${JSON.stringify(PAGE_ONE_DRAWN)})) bench.seen.add(canvas);
+    bench.openAt = null;
+    bench.drawnAt = null;
+    bench.drawnBeforeInstall = false;
+    bench.reads = [];`);
+}
+
+export interface FirstPage {
+  /** Epoch milliseconds. */
+  openAt: number | null;
+  drawnAt: number;
+  drawnBeforeInstall: boolean;
+  /** Bytes read_file_range answered for the file named like `path` up to the first picture. */
+  bytesBefore: number;
+}
+
+/** Waits until page 1 of a document not seen before is drawn. */
+export async function waitFirstPage(app: RunningApp, path: string, timeoutMs = 60_000): Promise<FirstPage> {
+  return app.exec<FirstPage>(
+    `const [path, timeoutMs] = args;
+     const bench = window.__bench;
+     const end = performance.now() + timeoutMs;
+     while (bench.drawnAt === null) {
+       if (performance.now() > end) throw new Error("page 1 was not drawn within " + timeoutMs + " ms");
+       await new Promise((r) => setTimeout(r, 5));
+     }
+     // A read answered just before the picture may still be counted by its clone.
+     await new Promise((r) => setTimeout(r, 50));
+     const bytesBefore = bench.reads
+       .filter((read) => read.path.split("/").pop() === path.split("/").pop() && read.at <= bench.drawnAt)
+       .reduce((sum, read) => sum + read.bytes, 0);
+     return { openAt: bench.openAt, drawnAt: bench.drawnAt,
+              drawnBeforeInstall: bench.drawnBeforeInstall, bytesBefore };`,
+    path,
+    timeoutMs,
+  );
+}

@@ -1,0 +1,133 @@
+// Reading a 2000-page file in the real program: launch to its first page drawn, and the web
+// process's resident memory over two passes of scrolling to the last page and back.
+
+import { afterAll, beforeAll, it } from "vitest";
+import { appPid, pause, processStartedAt, residentMiB, startBenchApp, webProcessPid, type BenchApp } from "./app";
+import { WorkFolder, writeManyPagePdf } from "./files";
+import { waitFirstPage } from "./probes";
+import { report } from "./report";
+
+const PAGES = 2000;
+const RUNS = Number(process.env.RUNS ?? 3);
+// Resident memory moves by a few MiB on its own (allocator, timers); more than this is growth.
+const NOISE_MIB = 10;
+// How long each scroll step waits at most for the pages in view to draw.
+const DRAW_WAIT_MS = 100;
+
+let work: WorkFolder;
+let app: BenchApp | undefined;
+let path: string;
+
+beforeAll(() => {
+  work = new WorkFolder();
+  path = work.file("many.pdf");
+  writeManyPagePdf(path, PAGES);
+});
+
+afterAll(async () => {
+  await app?.close();
+  work?.remove();
+});
+
+/**
+ * Scrolls the page view one screen at a time to the end (or the start), giving the pages in view
+ * a moment to draw at each step. Runs in slices, since one script may not run for minutes.
+ */
+async function scrollThrough(direction: "down" | "up"): Promise<number> {
+  let steps = 0;
+  for (let done = false; !done; ) {
+    const slice = await app!.exec<{ steps: number; done: boolean }>(
+      `const [direction, sliceMs, drawWaitMs] = args;
+       const scroller = document.querySelector(".page-view");
+       if (!scroller) throw new Error("no page view");
+       const visibleDrawn = () => {
+         const view = scroller.getBoundingClientRect();
+         for (const tile of scroller.querySelectorAll(".page-tile")) {
+           const box = tile.getBoundingClientRect();
+           if (box.bottom <= view.top || box.top >= view.bottom) continue;
+           if (!tile.querySelector("canvas.page-canvas.shown")) return false;
+         }
+         return true;
+       };
+       const sliceEnd = performance.now() + sliceMs;
+       let steps = 0;
+       while (performance.now() < sliceEnd) {
+         const before = scroller.scrollTop;
+         scroller.scrollTop = before + (direction === "down" ? 1 : -1) * scroller.clientHeight;
+         if (scroller.scrollTop === before) return { steps, done: true };
+         steps++;
+         await new Promise((r) => requestAnimationFrame(() => r()));
+         const end = performance.now() + drawWaitMs;
+         while (!visibleDrawn() && performance.now() < end) await new Promise((r) => setTimeout(r, 5));
+       }
+       return { steps, done: false };`,
+      direction,
+      30_000,
+      DRAW_WAIT_MS,
+    );
+    steps += slice.steps;
+    done = slice.done;
+  }
+  const edge = direction === "down" ? PAGES : 1;
+  await app!.exec(
+    `const [edge] = args;
+     const end = performance.now() + 20000;
+     while (!document.querySelector('.page-tile[data-page="' + edge + '"] canvas.page-canvas.shown')) {
+       if (performance.now() > end) throw new Error("page " + edge + " was not drawn after scrolling to it");
+       await new Promise((r) => setTimeout(r, 20));
+     }`,
+    edge,
+  );
+  return steps;
+}
+
+async function settledRss(pid: number): Promise<number> {
+  await pause(1500);
+  return residentMiB(pid);
+}
+
+it("launches to the first page and scrolls two full passes", async () => {
+  const launch: number[] = [];
+  let upperBound = false;
+  for (let run = 0; run < RUNS; run++) {
+    await app?.close();
+    app = await startBenchApp({ args: [path] });
+    const startedAt = processStartedAt(appPid(app));
+    const first = await waitFirstPage(app, path);
+    upperBound ||= first.drawnBeforeInstall;
+    launch.push(first.drawnAt - startedAt);
+  }
+  report({
+    name: "reading_launch_to_first_page_ms",
+    samples: launch,
+    target: { compare: "<", limit: 1000 },
+    note: upperBound ? "page 1 was drawn before the probe: figures are upper bounds" : "from process start",
+  });
+
+  const web = webProcessPid(app!);
+  const pageOne = await settledRss(web);
+  const passes: { down: number; up: number }[] = [];
+  let steps = 0;
+  for (let pass = 0; pass < 2; pass++) {
+    steps = await scrollThrough("down");
+    const down = await settledRss(web);
+    await scrollThrough("up");
+    const up = await settledRss(web);
+    passes.push({ down, up });
+  }
+  const peak = (pass: { down: number; up: number }) => Math.max(pass.down, pass.up);
+  report({ name: "reading_web_rss_page1_MiB", samples: [pageOne], note: `WebKitWebProcess VmRSS` });
+  report({
+    name: "reading_web_rss_pass1_growth_MiB",
+    samples: [peak(passes[0]) - pageOne],
+    beside: { "at last page": passes[0].down, "back at first": passes[0].up },
+    target: { compare: "<=", limit: 300 },
+    note: `${steps} steps of one screen to the last page`,
+  });
+  report({
+    name: "reading_web_rss_pass2_growth_MiB",
+    samples: [peak(passes[1]) - peak(passes[0])],
+    beside: { "at last page": passes[1].down, "back at first": passes[1].up },
+    target: { compare: "<=", limit: NOISE_MIB, basis: "none beyond noise" },
+  });
+});

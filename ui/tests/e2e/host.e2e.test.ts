@@ -1,0 +1,176 @@
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, mkdirSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import {
+  callHost,
+  captureEvents,
+  capturedEvents,
+  launchSecond,
+  startApp,
+  waitFor,
+  type RunningApp,
+} from "./harness";
+
+describe("host on a real display", () => {
+  let app: RunningApp;
+  let work: string;
+  const fixtureBytes = Buffer.from("%PDF-1.4\n%korvia e2e fixture\n");
+
+  beforeAll(async () => {
+    work = mkdtempSync(join(tmpdir(), "korvia-e2e-work-"));
+    writeFileSync(join(work, "first.pdf"), fixtureBytes);
+    mkdirSync(join(work, "later"));
+    app = await startApp({ args: [join(work, "first.pdf"), "--verbose", "notes.txt"], cwd: work });
+    await waitFor(() => app.exec<boolean>(`return document.readyState === "complete";`), "page load");
+    await captureEvents(app);
+  });
+
+  afterAll(async () => {
+    await app?.close();
+    if (work) rmSync(work, { recursive: true, force: true });
+  });
+
+  it("serves the UI from korvia://localhost with the content security policy", async () => {
+    expect(await app.session.currentUrl()).toBe("korvia://localhost/index.html");
+    const head = await app.exec<{ status: number; csp: string | null; type: string | null }>(`
+      const response = await fetch("korvia://localhost/index.html");
+      return { status: response.status, csp: response.headers.get("content-security-policy"),
+               type: response.headers.get("content-type") };`);
+    expect(head.status).toBe(200);
+    expect(head.type).toMatch(/^text\/html/);
+    expect(head.csp).toContain("connect-src 'self' ipc:");
+    expect(head.csp).toContain("script-src 'self' 'wasm-unsafe-eval'");
+    const missing = await app.exec<number>(
+      `return (await fetch("korvia://localhost/no/such/file.js")).status;`,
+    );
+    expect(missing).toBe(404);
+  });
+
+  it("becomes visible without the UI asking, through the watchdog or the UI's first frame", async () => {
+    const state = await waitFor(
+      () => app.exec<string | false>(`return document.visibilityState === "visible" && "visible";`),
+      "the window to be shown",
+      20000,
+    );
+    expect(state).toBe("visible");
+    expect(await app.session.title()).toBe("Korvia Viewer");
+  });
+
+  it("answers platform_info from the page", async () => {
+    const answer = await callHost(app, "platform_info");
+    expect(answer).toMatchObject({ status: 200, json: { os: "linux", backdrop: false } });
+    expect(answer.type).toMatch(/^application\/json/);
+  });
+
+  it("answers app_info with the version and a system description", async () => {
+    const answer = await callHost(app, "app_info");
+    const info = answer.json as { version: string; os: string };
+    expect(info.version).toBe("0.1.0");
+    expect(info.os).toMatch(/\(kernel \S+\)$/);
+  });
+
+  it("carries raw bytes both ways", async () => {
+    const bytes = [0, 1, 2, 127, 128, 254, 255, 10, 13];
+    const echo = await callHost(app, "automation_echo_bytes", bytes, { bytes: true });
+    expect(echo.status).toBe(200);
+    expect(echo.type).toBe("application/octet-stream");
+    expect(echo.bytes).toEqual([...bytes].reverse());
+  });
+
+  it("reads a byte range of a file from the command line as bytes", async () => {
+    // The launch path is in the allowlist; the UI may already have taken it from the pending list.
+    const range = await callHost(app, "read_file_range", {
+      path: join(work, "first.pdf"),
+      offset: 1,
+      length: 4,
+    });
+    expect(range.status).toBe(200);
+    expect(range.type).toBe("application/octet-stream");
+    expect(range.bytes).toEqual([...fixtureBytes.subarray(1, 5)]);
+    const refused = await callHost(app, "read_file_range", { path: "/etc/hostname", offset: 0, length: 4 });
+    expect(refused.status).toBe(400);
+  });
+
+  it("refuses bad calls with a readable error before any handler runs", async () => {
+    const cases: { command: string; body: unknown; status: number; text: RegExp }[] = [
+      { command: "no_such_command", body: {}, status: 400, text: /“no_such_command” not found/ },
+      { command: "window_set_title", body: { Title: "x" }, status: 400, text: /no argument “Title”/ },
+      { command: "window_set_title", body: {}, status: 400, text: /missing the argument “title”/ },
+      { command: "window_set_title", body: { title: 5 }, status: 400, text: /“title” must be a string/ },
+    ];
+    for (const c of cases) {
+      const answer = await callHost(app, c.command, c.body);
+      expect(answer.status, c.command).toBe(c.status);
+      expect(answer.type).toMatch(/^text\/plain/);
+      expect(answer.text).toMatch(c.text);
+    }
+    expect(await app.session.title()).toBe("Korvia Viewer");
+  });
+
+  it("forwards a later launch's relative PDF path as an absolute path, without a second window", async () => {
+    const second = await launchSecond(["--flag", "doc.PDF", "notes.txt", ".pdf"], join(work, "later"));
+    expect(second.code).toBe(0);
+    const events = await waitFor(async () => {
+      const all = await capturedEvents(app);
+      return all.some((e) => e.name === "open-files") && all;
+    }, "open-files");
+    const opened = events.filter((e) => e.name === "open-files");
+    expect(opened).toEqual([{ name: "open-files", payload: [join(work, "later", "doc.PDF")] }]);
+    expect(await app.session.windowHandles()).toHaveLength(1);
+  });
+
+  it("sends nothing for a later launch without PDF arguments", async () => {
+    const before = (await capturedEvents(app)).length;
+    const second = await launchSecond([], work);
+    expect(second.code).toBe(0);
+    // A marker event sent after the launch proves the event path was idle, not slow.
+    await app.exec(`await new Promise((r) => setTimeout(r, 500));`);
+    const after = await capturedEvents(app);
+    expect(after.slice(before).filter((e) => e.name === "open-files")).toEqual([]);
+    expect(await app.session.windowHandles()).toHaveLength(1);
+  });
+
+  it("sets the native window title and reports the maximised state", async () => {
+    const titles = () => execFileSync("xwininfo", ["-root", "-tree"], { env: app.env }).toString();
+    expect((await callHost(app, "window_set_title", { title: "Renamed - Korvia" })).status).toBe(200);
+    expect(titles()).toContain('"Renamed - Korvia"');
+    expect((await callHost(app, "window_is_maximized")).json).toBe(false);
+  });
+
+  it("stretches the window to the screen height with maximize_vertically", async () => {
+    const before = await app.exec<{ w: number; h: number }>(
+      `return { w: window.innerWidth, h: window.innerHeight };`,
+    );
+    expect(before.h).toBeLessThan(1080);
+    expect((await callHost(app, "maximize_vertically")).status).toBe(200);
+    const after = await waitFor(
+      () =>
+        app.exec<{ w: number; h: number } | false>(
+          `return window.innerHeight === 1080 && { w: window.innerWidth, h: window.innerHeight };`,
+        ),
+      "the window to take the screen height",
+    );
+    expect(after.w).toBe(before.w);
+  });
+
+  it("vetoes a close while the guard is on and tells the page", async () => {
+    // The UI would answer by closing when nothing is unsaved; keep the event from it so this checks
+    // the host's veto alone.
+    await app.exec(`
+      const forward = window.__korviaDispatch;
+      window.__korviaDispatch = (name, payload) => {
+        if (name === "close-requested") window.__korviaTestEvents.push({ name, payload });
+        else forward(name, payload);
+      };`);
+    expect((await callHost(app, "window_set_close_guard", { enabled: true })).status).toBe(200);
+    expect((await callHost(app, "window_close")).status).toBe(200);
+    await waitFor(
+      async () => (await capturedEvents(app)).some((e) => e.name === "close-requested"),
+      "close-requested",
+    );
+    expect(await app.session.windowHandles()).toHaveLength(1);
+    expect(await app.exec<string>(`return document.visibilityState;`)).toBe("visible");
+  });
+});
