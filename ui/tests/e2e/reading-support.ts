@@ -183,7 +183,7 @@ async function toScreen(app: RunningApp, point: Point): Promise<[string, string]
 /** Presses a key chord in xdotool's names ("ctrl+r", "shift+F3", "Return") with the pointer inside. */
 export async function press(app: RunningApp, chord: string): Promise<void> {
   await toScreen(app, { x: 0, y: 0 });
-  xdotool(app, ["key", "--clearmodifiers", chord]);
+  xdotool(app, ["key", chord]);
 }
 
 /** Types text into whatever has the focus. */

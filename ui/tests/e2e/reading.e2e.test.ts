@@ -310,8 +310,11 @@ describe("reading positions across restarts", () => {
     const stored = join(state, "config", "app.korvia.Viewer", "positions.json");
     const saved = await waitFor(async () => {
       if (!existsSync(stored)) return false;
-      const positions = Object.values(JSON.parse(readFileSync(stored, "utf8")) as Record<string, unknown>);
-      return positions.length === 1 && (positions[0] as { page: number; offset: number; zoomMode: string });
+      const data = JSON.parse(readFileSync(stored, "utf8")) as { entries?: Record<string, unknown> };
+      const positions = Object.values(data.entries ?? {});
+      const position = positions[0] as { page: number; offset: number; zoomMode: string } | undefined;
+      // Positions passed on the way there may be stored first; the last one must follow.
+      return positions.length === 1 && position?.page === 5 && position;
     }, "the position to be stored");
     expect(saved.page).toBe(5);
     expect(saved.zoomMode).toBe("fit-width");
