@@ -140,6 +140,15 @@ bool MainWindow::start_resize_top() {
   return true;
 }
 
+bool MainWindow::start_move() {
+  if (window_ == nullptr || !last_press_) return false;
+  GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(window_));
+  if (surface == nullptr || !GDK_IS_TOPLEVEL(surface)) return false;
+  gdk_toplevel_begin_move(GDK_TOPLEVEL(surface), last_press_->device.get(), last_press_->button,
+                          last_press_->x, last_press_->y, last_press_->time);
+  return true;
+}
+
 void MainWindow::maximize_vertically() {
   if (window_ != nullptr) platform::maximize_vertically(window_);
 }

@@ -59,6 +59,9 @@ class MainWindow {
   // Starts an interactive resize from the top edge with the last pointer press. False when no
   // press is known.
   bool start_resize_top();
+  // Starts moving the window with the last pointer press (the UI's own title bar). False when no
+  // press is known.
+  bool start_move();
   void maximize_vertically();
   // A later launch: restore from minimised, show, focus, in that order.
   void bring_to_front();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -133,6 +134,10 @@ void IpcScheme::handle(WebKitURISchemeRequest* request) {
   pending->message.method = method != nullptr ? method : "GET";
   pending->message.path = webkit_uri_scheme_request_get_path(request);
   pending->message.headers = request_headers(request);
+  if (std::getenv("KORVIA_BENCH") != nullptr) {
+    g_printerr("korvia-bench command %" G_GINT64_FORMAT " %s\n", g_get_real_time(),
+               pending->message.path.c_str());
+  }
 
   auto dispatch = [this, pending, window]() {
     WebKitURISchemeRequest* raw = pending->request.get();

@@ -59,6 +59,13 @@ void register_window_commands(CommandTable& table) {
              [](const CommandCall& call) -> Answer {
                return nlohmann::json(window_of(call).is_maximized());
              }});
+  table.add(
+      {"window_start_move", Mode::Sync, BodyKind::Json, {}, [](const CommandCall& call) -> Answer {
+         if (!window_of(call).start_move()) {
+           throw HostError("A move can only start while a pointer button is pressed.");
+         }
+         return nlohmann::json(nullptr);
+       }});
   table.add({"window_start_resize_top",
              Mode::Sync,
              BodyKind::Json,
