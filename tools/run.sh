@@ -20,7 +20,7 @@ exec xvfb-run -a -s "-screen 0 1600x1000x24" dbus-run-session -- bash -c '
     sleep 0.5
     if xwininfo -root -tree 2>/dev/null | grep -q "Korvia Viewer"; then break; fi
   done
-  sleep 3
+  sleep 8
   import -window root build/screenshot.png && echo "Wrote build/screenshot.png"
   kill $app 2>/dev/null; wait $app 2>/dev/null; true
 ' "$EXE" "${args[@]+"${args[@]}"}"
