@@ -42,7 +42,10 @@ export async function runCloseGuard(shell: Shell): Promise<boolean> {
   if (guardRunning) return false;
   guardRunning = true;
   try {
-    return await shell.tabs.closeDirtyTabs();
+    const close = await shell.tabs.closeDirtyTabs();
+    // A position reported moments before closing would otherwise be lost with its timer.
+    if (close) await shell.tabs.flushPositions();
+    return close;
   } finally {
     guardRunning = false;
   }

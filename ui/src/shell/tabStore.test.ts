@@ -317,6 +317,21 @@ describe("switching and positions", () => {
     expect(calls.positionSet).toHaveLength(1);
   });
 
+  test("closing the window sends every pending position at once", async () => {
+    const { store, calls } = setup({ "/a.pdf": {}, "/b.pdf": {} });
+    await store.openPath("/a.pdf");
+    await store.openPath("/b.pdf");
+    store.reportView("tab-1", pos(5));
+    store.reportView("tab-2", pos(7));
+    await store.flushPositions();
+    expect(calls.positionSet).toEqual([
+      ["key-/a.pdf", pos(5)],
+      ["key-/b.pdf", pos(7)],
+    ]);
+    vi.advanceTimersByTime(1000);
+    expect(calls.positionSet).toHaveLength(2);
+  });
+
   test("leaving a tab keeps its latest position as initial and clears the search", async () => {
     const { store, calls } = setup({ "/a.pdf": {}, "/b.pdf": {} });
     await store.openPath("/a.pdf");

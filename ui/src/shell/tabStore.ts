@@ -384,13 +384,22 @@ export class TabStore<D extends TabDocument> {
     if (position) this.patch(id, { initial: { updatedAt: 0, ...position } });
   }
 
-  private flushPosition(id: string): void {
+  /** Stores every position still waiting for its delay; the window is about to close. */
+  async flushPositions(): Promise<void> {
+    await Promise.all([...this.timers.keys()].map((id) => this.flushPosition(id)));
+  }
+
+  private flushPosition(id: string): Promise<void> {
     const pending = this.timers.get(id);
-    if (pending === undefined) return;
+    if (pending === undefined) return Promise.resolve();
     clearTimeout(pending);
     this.timers.delete(id);
     const position = this.latest.get(id);
     const key = this.tab(id)?.source?.key;
-    if (position && key !== undefined) this.deps.positionSet(key, position).catch(() => {});
+    if (!position || key === undefined) return Promise.resolve();
+    return this.deps.positionSet(key, position).then(
+      () => {},
+      () => {},
+    );
   }
 }
