@@ -8,7 +8,7 @@ export default defineConfig({
     include: ["tests/bench/**/*.bench.ts"],
     environment: "node",
     fileParallelism: false,
-    testTimeout: 900_000,
+    testTimeout: 1_800_000,
     hookTimeout: 300_000,
   },
 });

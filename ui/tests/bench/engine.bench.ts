@@ -4,8 +4,7 @@
 
 import { copyFileSync, statSync } from "node:fs";
 import { afterAll, beforeAll, it } from "vitest";
-import type { BenchApp } from "./app";
-import { startBenchApp } from "./app";
+import { startBenchApp, type BenchApp } from "./app";
 import { WorkFolder, writeManyPagePdf } from "./files";
 import { armProbes, waitFirstPage } from "./probes";
 import { median, report } from "./report";

@@ -3,6 +3,7 @@
 // (performance.timeOrigin + performance.now()), so they compare with process start times.
 
 import type { RunningApp } from "../e2e/harness";
+import { focusWindow, press } from "./keyboard";
 
 /** A canvas of page 1 that holds a finished picture. */
 export const PAGE_ONE_DRAWN = '.page-tile[data-page="1"] canvas.page-canvas.shown';
@@ -27,6 +28,8 @@ const INSTALL = `
     { subtree: true, childList: true, attributes: true, attributeFilter: ["class"] });
 
   const fetchInPage = window.fetch.bind(window);
+  // Benchmarks that time the channel itself use the unwrapped fetch.
+  bench.fetch = fetchInPage;
   window.fetch = async (input, init) => {
     const response = await fetchInPage(input, init);
     if (String(input).endsWith("/read_file_range") && init && typeof init.body === "string") {
@@ -102,4 +105,34 @@ export async function waitFirstPage(app: RunningApp, path: string, timeoutMs = 6
     path,
     timeoutMs,
   );
+}
+
+/**
+ * Closes the active tab with Ctrl+W and waits until the program has stopped reading files.
+ * Answers the bytes read_file_range had answered by then.
+ */
+export async function closeTabAndSettle(app: RunningApp): Promise<number> {
+  focusWindow(app);
+  await app.exec(`document.querySelector(".page-view")?.focus();`);
+  press(app, "ctrl+w");
+  return app.exec<number>(`
+    const bench = window.__bench;
+    const end = performance.now() + 60000;
+    while (document.querySelector(".page-tile")) {
+      if (performance.now() > end) throw new Error("Ctrl+W did not close the tab");
+      await new Promise((r) => setTimeout(r, 20));
+    }
+    let count = -1;
+    let since = performance.now();
+    for (;;) {
+      if (bench.reads.length !== count) {
+        count = bench.reads.length;
+        since = performance.now();
+      } else if (performance.now() - since > 2000) {
+        break;
+      }
+      if (performance.now() > end) throw new Error("the program kept reading after its tab closed");
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    return bench.reads.reduce((sum, read) => sum + read.bytes, 0);`);
 }

@@ -13,6 +13,9 @@ const RUNS = Number(process.env.RUNS ?? 3);
 const NOISE_MIB = 10;
 // How long each scroll step waits at most for the pages in view to draw.
 const DRAW_WAIT_MS = 100;
+// Screens scrolled per step. One frame of the web view can take a few hundred milliseconds on a
+// loaded machine; steps of one screen then make a pass over 2000 pages last many minutes.
+const SCREENS_PER_STEP = Number(process.env.SCROLL_SCREENS ?? 4);
 
 let work: WorkFolder;
 let app: BenchApp | undefined;
@@ -30,14 +33,14 @@ afterAll(async () => {
 });
 
 /**
- * Scrolls the page view one screen at a time to the end (or the start), giving the pages in view
- * a moment to draw at each step. Runs in slices, since one script may not run for minutes.
+ * Scrolls the page view to the end (or the start) in steps of a few screens, giving the pages in
+ * view a moment to draw at each step. Runs in slices, since one script may not run for minutes.
  */
 async function scrollThrough(direction: "down" | "up"): Promise<number> {
   let steps = 0;
   for (let done = false; !done; ) {
     const slice = await app!.exec<{ steps: number; done: boolean }>(
-      `const [direction, sliceMs, drawWaitMs] = args;
+      `const [direction, sliceMs, drawWaitMs, screens] = args;
        const scroller = document.querySelector(".page-view");
        if (!scroller) throw new Error("no page view");
        const visibleDrawn = () => {
@@ -53,7 +56,7 @@ async function scrollThrough(direction: "down" | "up"): Promise<number> {
        let steps = 0;
        while (performance.now() < sliceEnd) {
          const before = scroller.scrollTop;
-         scroller.scrollTop = before + (direction === "down" ? 1 : -1) * scroller.clientHeight;
+         scroller.scrollTop = before + (direction === "down" ? screens : -screens) * scroller.clientHeight;
          if (scroller.scrollTop === before) return { steps, done: true };
          steps++;
          await new Promise((r) => requestAnimationFrame(() => r()));
@@ -64,6 +67,7 @@ async function scrollThrough(direction: "down" | "up"): Promise<number> {
       direction,
       30_000,
       DRAW_WAIT_MS,
+      SCREENS_PER_STEP,
     );
     steps += slice.steps;
     done = slice.done;
@@ -122,7 +126,7 @@ it("launches to the first page and scrolls two full passes", async () => {
     samples: [peak(passes[0]) - pageOne],
     beside: { "at last page": passes[0].down, "back at first": passes[0].up },
     target: { compare: "<=", limit: 300 },
-    note: `${steps} steps of one screen to the last page`,
+    note: `${steps} steps of ${SCREENS_PER_STEP} screens to the last page`,
   });
   report({
     name: "reading_web_rss_pass2_growth_MiB",

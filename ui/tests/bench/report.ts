@@ -76,8 +76,3 @@ function emit(line: string): void {
 export function report(figure: Figure): void {
   emit(formatFigure(figure));
 }
-
-/** A figure that could not be measured, with the reason; the wrapper then exits non-zero. */
-export function unmeasured(name: string, reason: string): void {
-  emit(`${name} median=NaN (not measured: ${reason})`);
-}
