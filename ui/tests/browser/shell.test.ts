@@ -267,6 +267,9 @@ describe("keyboard", () => {
 
   test("F5 is suppressed; Ctrl+O opens the file picker and its files open in tabs", async () => {
     expect(await press("F5")).toBe(true);
+    // Chromium opens a file picker only with a recent user activation; a key chord alone does
+    // not always count, so a click on the page comes first, as a user's would.
+    await page.mouse.click(640, 500);
     const chooser = page.waitForEvent("filechooser");
     await page.keyboard.press("Control+o");
     const picker = await chooser;
