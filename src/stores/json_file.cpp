@@ -61,28 +61,38 @@ std::string to_indented_json(const nlohmann::ordered_json& value) {
   return value.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
-void write_json_atomic(const std::filesystem::path& path, const nlohmann::ordered_json& value) {
+void write_file_atomic(const std::filesystem::path& path, const std::filesystem::path& temporary,
+                       std::span<const std::uint8_t> bytes) {
   if (path.has_parent_path()) create_private_folders(path.parent_path());
-  const std::string text = to_indented_json(value);
-  std::filesystem::path temporary = path;
-  temporary.replace_extension("json.tmp");
-
   UniqueFd fd(
       ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
   if (!fd.valid()) throw HostError(os_error_text(errno));
+  const auto fail = [&](int error) {
+    fd.close();
+    ::unlink(temporary.c_str());
+    throw HostError(os_error_text(error));
+  };
   std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t written = ::write(fd.get(), text.data() + done, text.size() - done);
+  while (done < bytes.size()) {
+    const ssize_t written = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
     if (written < 0) {
       if (errno == EINTR) continue;
-      throw HostError(os_error_text(errno));
+      fail(errno);
     }
     done += static_cast<std::size_t>(written);
   }
   // Flushed before the rename, so a crash leaves the old file or the new one, never an empty one.
-  if (::fsync(fd.get()) != 0) throw HostError(os_error_text(errno));
-  if (fd.close() != 0) throw HostError(os_error_text(errno));
-  if (::rename(temporary.c_str(), path.c_str()) != 0) throw HostError(os_error_text(errno));
+  if (::fsync(fd.get()) != 0) fail(errno);
+  if (fd.close() != 0) fail(errno);
+  if (::rename(temporary.c_str(), path.c_str()) != 0) fail(errno);
+}
+
+void write_json_atomic(const std::filesystem::path& path, const nlohmann::ordered_json& value) {
+  const std::string text = to_indented_json(value);
+  std::filesystem::path temporary = path;
+  temporary.replace_extension("json.tmp");
+  write_file_atomic(path, temporary,
+                    std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
 }
 
 }  // namespace korvia::stores

@@ -176,23 +176,7 @@ void SignatureStore::write(const std::vector<SavedSignature>& signatures) const 
   bytes.push_back(kFormatVersion);
   bytes.insert(bytes.end(), blob.begin(), blob.end());
 
-  if (file_.has_parent_path()) create_private_folders(file_.parent_path());
-  const std::filesystem::path temporary = temporary_file();
-  UniqueFd fd(
-      ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
-  if (!fd.valid()) throw HostError(os_error_text(errno));
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t written = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      throw HostError(os_error_text(errno));
-    }
-    done += static_cast<std::size_t>(written);
-  }
-  if (::fsync(fd.get()) != 0) throw HostError(os_error_text(errno));
-  if (fd.close() != 0) throw HostError(os_error_text(errno));
-  if (::rename(temporary.c_str(), file_.c_str()) != 0) throw HostError(os_error_text(errno));
+  write_file_atomic(file_, temporary_file(), bytes);
 }
 
 std::vector<SavedSignature> SignatureStore::list() {
