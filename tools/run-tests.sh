@@ -56,7 +56,9 @@ if make --no-print-directory host-test; then
   if [ -n "$line" ]; then
     failed=$(echo "$line" | sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/')
     all=$(echo "$line" | sed -E 's/.* failed out of ([0-9]+).*/\1/')
-    record "host" $((all - failed)) "$failed"
+    # Skipped cases (a check that cannot apply as root, say) are neither passed nor failed.
+    skipped=$(echo "$out" | grep -c '(Skipped)$' || true)
+    record "host" $((all - failed - skipped)) "$failed"
   else
     record "host" 0 1
   fi
