@@ -12,7 +12,6 @@ import { messageOf, openEngine, type TabEngine } from "./sessionOpener";
 import { cycleTarget, removeTab, updateTab } from "./tabs";
 import { mayCloseUnsaved } from "./unsavedChanges";
 
-export type { TabEngine } from "./sessionOpener";
 
 export type TabStatus = "loading" | "password" | "error" | "ready";
 export type SaveMode = "save" | "saveAs" | "export";
