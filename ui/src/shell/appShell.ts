@@ -5,6 +5,7 @@ import type { EngineApi } from "../document/engineApi";
 import * as pageOperations from "../document/pageOperations";
 import { createDocumentEngine } from "../engine/documentEngine";
 import { browserFileSource, hostFileSource } from "../engine/fileSource";
+import { createCanvasPainter } from "../markup/canvasPainter";
 import { positionGet, positionSet, recentAdd, recentRemove } from "../host/commands";
 import { clearSearch } from "../search/searchState";
 import { askChoice } from "../state/messages";
@@ -27,7 +28,7 @@ export function createAppShell(): Shell {
     createDocument: (engine, source, password) =>
       new Document(
         { engine: engine as EngineApi, source, ...(password === undefined ? {} : { password }) },
-        { createEngine: createDocumentEngine },
+        { createEngine: createDocumentEngine, paintMarkup: createCanvasPainter() },
       ),
     positionGet,
     positionSet,
