@@ -82,6 +82,8 @@ export function MarkupLayer(props: MarkupLayerProps) {
   const [preview, setPreview] = useState<MarkupItem | null>(null);
   const moved = useRef(false);
   const root = useRef<HTMLDivElement>(null);
+  // Drags capture the pointer here: the picked target may be replaced while the drag goes on.
+  const surface = useRef<SVGSVGElement>(null);
 
   const items = entry.markup?.items ?? [];
   const mine = selection?.pageId === entry.id ? resolveSelection([entry], selection) : null;
@@ -96,6 +98,7 @@ export function MarkupLayer(props: MarkupLayerProps) {
     return draggedId ? list.filter((i) => i.id !== draggedId) : list;
   }, [items, selectedItem, isOwn, draggedId]);
 
+  const hitItems = useMemo(() => (selectedItem && !isOwn ? [...items, selectedItem] : items), [items, selectedItem, isOwn]);
   const hidden = useMemo(() => refsToHide(entry), [entry]);
   const fileTargets = useMemo(
     () => files.filter((f) => !hidden.has(f.ref) && !(mine?.file?.ref === f.ref && selectedItem)),
@@ -122,7 +125,7 @@ export function MarkupLayer(props: MarkupLayerProps) {
 
   const startDrag = (event: ReactPointerEvent<SVGElement>, item: MarkupItem | null, handle: Handle | null) => {
     if (!item) return;
-    event.currentTarget.setPointerCapture(event.pointerId);
+    (surface.current ?? event.currentTarget).setPointerCapture(event.pointerId);
     moved.current = false;
     const viewMatrix = view.matrix;
     const change = handle
@@ -198,6 +201,7 @@ export function MarkupLayer(props: MarkupLayerProps) {
       <MarkupOverlay items={drawn} matrix={css} width={width} height={height} text={text} />
       {preview && <MarkupOverlay items={[preview]} matrix={css} width={width} height={height} text={text} />}
       <svg
+        ref={surface}
         className="markup-overlay markup-interactive"
         width={width}
         height={height}
@@ -207,7 +211,7 @@ export function MarkupLayer(props: MarkupLayerProps) {
       >
         {interactive && (
           <g transform={svgMatrix(css)}>
-            <HitTargets items={items} files={fileTargets} pixelsPerUnit={Math.hypot(css[0], css[1])} onItemDown={onItemDown} onFileDown={onFileDown} />
+            <HitTargets items={hitItems} files={fileTargets} pixelsPerUnit={Math.hypot(css[0], css[1])} onItemDown={onItemDown} onFileDown={onFileDown} />
           </g>
         )}
         {interactive && frameItem && (

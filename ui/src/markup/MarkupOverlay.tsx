@@ -27,12 +27,19 @@ export const MarkupOverlay = memo(function MarkupOverlay(props: MarkupOverlayPro
   const below: ReactNode[] = [];
   const above: ReactNode[] = [];
   for (const { item, parts: list } of parts) {
+    const low: ReactNode[] = [];
+    const high: ReactNode[] = [];
     list.forEach((part, i) => {
-      const key = `${item.id}:${i}`;
-      const node = partNode(part, key, text, waiting);
-      if (node === null) return;
-      (part.type === "path" && part.multiply ? below : above).push(node);
+      const node = partNode(part, String(i), text, waiting);
+      if (node !== null) (part.type === "path" && part.multiply ? low : high).push(node);
     });
+    const group = (nodes: ReactNode[]) => (
+      <g key={item.id} data-item-id={item.id} data-kind={item.kind} data-color={item.color} data-origin={item.origin}>
+        {nodes}
+      </g>
+    );
+    if (low.length > 0) below.push(group(low));
+    if (high.length > 0) above.push(group(high));
   }
   const missing = [...waiting].sort().join(",");
   useEffect(() => {
