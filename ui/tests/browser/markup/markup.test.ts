@@ -268,6 +268,7 @@ test("thumbnails show markup", async () => {
   const before = await thumb.getAttribute("src");
   await chooseTool("Rectangle");
   await page.getByRole("radio", { name: "Line width 8 pt" }).click();
+  await page.getByRole("radio", { name: "Colour #e5322d" }).click();
   await drag(await at(300, 100), await at(500, 300));
   await expect.poll(async () => (await items()).length).toBe(1);
   await expect.poll(() => thumb.getAttribute("src"), { timeout: 20_000 }).not.toBe(before);
