@@ -1,8 +1,9 @@
 // Markup edits on a document: every change passes the edit guard and is one undoable step.
 import type { EditableDocument } from "../document/editableDocument";
-import { passEditGuard } from "../document/pageOperations";
+import { editGuard } from "../document/pageOperations";
 import type { PageList, PageRef } from "../document/pageRef";
 import type { MarkupSelection } from "../document/selection";
+import { showToast } from "../state/messages";
 import { moveItem } from "./editing";
 import {
   addItems,
@@ -30,7 +31,11 @@ export function select(doc: MarkupDocument, selection: MarkupSelection): void {
 
 /** Runs one page-list change through the edit guard; answers whether it was allowed. */
 async function guardedEdit(doc: MarkupDocument, change: (list: PageList) => PageList): Promise<boolean> {
-  if (!(await passEditGuard(doc as EditableDocument))) return false;
+  const refused = await editGuard(doc as EditableDocument);
+  if (refused) {
+    for (const message of refused.messages) showToast(message);
+    return false;
+  }
   doc.edit(change);
   return true;
 }

@@ -2,6 +2,8 @@
 // the page pictures leave out, and the window-wide pointer behaviour of the tools.
 import { useCallback, useEffect, useMemo, useSyncExternalStore, type ReactNode } from "react";
 import type { EditableDocument } from "../document/editableDocument";
+import type { HideMarkupState } from "../session/switches";
+import type { Store } from "../state/store";
 import { useStore } from "../state/useStore";
 import type { PageLayerContext } from "../viewer/PageTile";
 import { addMarkup, deleteSelected, nudgeSelected, select, selectionOf } from "./editor";
@@ -23,7 +25,8 @@ export interface MarkupCommands {
   readonly nudge: (dx: number, dy: number) => boolean;
 }
 
-export function markupCommands(doc: EditableDocument, tools: MarkupToolStore, showMarkup: () => void): MarkupCommands {
+export function markupCommands(doc: EditableDocument, tools: MarkupToolStore, hideMarkup: Store<HideMarkupState>): MarkupCommands {
+  const showMarkup = () => hideMarkup.set({ hidden: false });
   const applyTextMarkup = (tool: MarkupTool) => {
     if (!isTextMarkupTool(tool)) return;
     void markSelectedText(doc, tool, tools.get(), (additions) => addMarkup(doc, additions));
