@@ -7,6 +7,10 @@ import "./styles/messages.css";
 import { App } from "./shell/App";
 import { asDocument, createAppShell, sources } from "./shell/appShell";
 import { DocumentView } from "./shell/DocumentView";
+import { configureTextAssets, fetchedTextAssets } from "./text";
+
+// Fonts and the subsetting module are read from the UI's own assets, beside index.html.
+configureTextAssets(fetchedTextAssets(document.baseURI));
 
 const shell = createAppShell();
 const root = document.getElementById("root");
