@@ -16,7 +16,8 @@ beforeAll(async () => {
   // and as a JPEG stored sideways with an EXIF orientation that turns it upright.
   execFileSync("convert", ["-size", "200x100", "xc:white", "-fill", "#101828", "-draw", "rectangle 60,30 159,49", join(dir, "ink.png")]);
   execFileSync("convert", [join(dir, "ink.png"), "-quality", "95", join(dir, "ink.jpg")]);
-  execFileSync("convert", [join(dir, "ink.png"), "-rotate", "-90", "-quality", "95", "-orient", "RightTop", join(dir, "turned.jpg")]);
+  const sideways = execFileSync("convert", [join(dir, "ink.png"), "-rotate", "-90", "-quality", "95", "jpg:-"]);
+  writeFileSync(join(dir, "turned.jpg"), withOrientation(sideways, 6));
   execFileSync("convert", ["-size", "40x20", "xc:white", join(dir, "white.png")]);
   execFileSync("convert", ["-size", "40x20", "xc:black", join(dir, "gif.gif")]);
   writeFileSync(join(dir, "fake.png"), execFileSync("cat", [join(dir, "gif.gif")]));
@@ -32,6 +33,17 @@ beforeEach(async () => {
   await page.getByRole("dialog", { name: "Signatures" }).waitFor();
   await page.getByRole("region", { name: "New signature" }).waitFor();
 });
+
+/** The JPEG with an EXIF block saying how to turn it upright, right after its start marker. */
+function withOrientation(jpeg: Buffer, orientation: number): Buffer {
+  const exif = Buffer.from([
+    0xff, 0xe1, 0x00, 0x22, ...Buffer.from("Exif\0\0", "latin1"),
+    0x4d, 0x4d, 0x00, 0x2a, 0x00, 0x00, 0x00, 0x08, // big-endian TIFF header, first IFD at 8
+    0x00, 0x01, 0x01, 0x12, 0x00, 0x03, 0x00, 0x00, 0x00, 0x01, 0x00, orientation, 0x00, 0x00, // Orientation
+    0x00, 0x00, 0x00, 0x00,
+  ]);
+  return Buffer.concat([jpeg.subarray(0, 2), exif, jpeg.subarray(2)]);
+}
 
 const saved = () => page.evaluate(() => (window as unknown as { signatureTest: { saved(): unknown } }).signatureTest.saved());
 const chosen = () => page.evaluate(() => (window as unknown as { signatureTest: { chosen: unknown[] } }).signatureTest.chosen);
@@ -128,7 +140,7 @@ describe("signatures dialog", () => {
 
   test.each([
     ["ink.png", [104, 24]],
-    ["turned.jpg", [24, 104]],
+    ["turned.jpg", [104, 24]],
   ])("cleans up %s into a cropped transparent picture", async (file, size) => {
     await choosePicture(file);
     await page.locator(".image-area svg image").waitFor();
