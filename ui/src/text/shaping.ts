@@ -5,6 +5,8 @@ import { fontPerUnit } from "./fontChoice";
 import type { FontRegistry } from "./fontRegistry";
 import type { FontId } from "./fonts";
 
+const CONTEXT_UNITS = 10;
+
 export interface ShapedGlyph {
   readonly gid: number;
   /** UTF-16 index in the paragraph of the cluster's first unit. */
@@ -51,11 +53,14 @@ export function shapeParagraph(registry: FontRegistry, text: string, size: numbe
     const loaded = registry.font(fontId);
     const scale = size / loaded.unitsPerEm;
     buffer.reset();
-    buffer.addText(text, start, end - start);
+    // HarfBuzz keeps at most five characters of context on either side; ten units cover them
+    // even as surrogate pairs, so only that window is copied into the shaper.
+    const from = Math.max(0, start - CONTEXT_UNITS);
+    buffer.addText(text.slice(from, Math.min(text.length, end + CONTEXT_UNITS)), start - from, end - start);
     buffer.setDirection(level % 2 === 1 ? hb.Direction.RTL : hb.Direction.LTR);
     buffer.guessSegmentProperties();
     hb.shape(loaded.font, buffer);
-    const infos = buffer.getGlyphInfos();
+    const infos = buffer.getGlyphInfos().map((g) => ({ codepoint: g.codepoint, cluster: g.cluster + from }));
     const positions = buffer.getGlyphPositions();
     const clusterValues = [...new Set(infos.map((g) => g.cluster))].sort((a, b) => a - b);
     const nextCluster = new Map<number, number>();
