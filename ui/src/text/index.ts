@@ -7,3 +7,5 @@ export { LINE_HEIGHT_FACTOR, TEXT_PADDING, layoutText, measureTypedSignature, ty
 export { boxFrame, applyMatrix, rectFromContentOrigin, normalRotation, type BoxFrame } from "./frame";
 export { fitTextBox } from "./fitting";
 export { GlyphOutlines, glyphOutlines, pathNumber, type TextPartGeometry } from "./glyphOutlines";
+export { shapedTextDrawing } from "./shapedTextDrawing";
+export { useFonts } from "./useFonts";
