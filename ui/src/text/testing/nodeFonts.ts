@@ -1,12 +1,13 @@
-// Tests load the real shipped fonts from disk, through the same copy the build makes.
+// Tests load the real shipped fonts from disk, from the copy the build makes (the unit tests'
+// global set-up makes it too).
 import { readFile } from "node:fs/promises";
-import { join } from "node:path";
-import { copyTextAssets } from "../../../../tools/copy-text-assets.mjs";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
 import { FontLoader, type FontRegistry } from "../fontRegistry";
 import { FONT_IDS, FONT_TABLE, type FontId } from "../fonts";
 import type { TextAssets } from "../textAssets";
 
-export const TEXT_DIR = copyTextAssets();
+export const TEXT_DIR = join(dirname(fileURLToPath(import.meta.url)), "../../../public/text");
 
 export function fontPath(id: FontId): string {
   return join(TEXT_DIR, FONT_TABLE[id].file);
