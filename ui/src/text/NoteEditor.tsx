@@ -38,7 +38,7 @@ export function NoteEditor({ text, left, top, onStore, onEscape }: Props) {
 
   return (
     <div
-      className="note-card"
+      className="note-card markup-editor"
       style={{ left, top, width: NOTE_CARD_WIDTH, height: NOTE_CARD_HEIGHT }}
       onPointerDown={(event) => event.stopPropagation()}
     >

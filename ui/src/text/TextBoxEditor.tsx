@@ -56,7 +56,7 @@ export function TextBoxEditor({ item, centre, scale, viewRotation, onChange, onC
   return (
     <textarea
       ref={field}
-      className="text-box-editor"
+      className="text-box-editor markup-editor"
       aria-label="Text box"
       spellCheck
       value={text}
