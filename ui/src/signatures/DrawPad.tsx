@@ -2,7 +2,7 @@
 import { useRef, useState, type PointerEvent as ReactPointerEvent } from "react";
 import type { Point } from "../markup/types";
 import { INK_STROKE_WIDTH } from "./inkArt";
-import { smoothStroke } from "./inkPath";
+import { smoothStroke } from "../markup/pathString";
 
 export const PAD_WIDTH = 460;
 export const PAD_HEIGHT = 150;

@@ -5,7 +5,7 @@ import { signatureFonts } from "../text/fonts";
 import { glyphOutlines } from "../text/glyphOutlines";
 import { LINE_HEIGHT_FACTOR, TEXT_PADDING } from "../text/layout";
 import { useFonts } from "../text/useFonts";
-import { smoothStroke } from "./inkPath";
+import { smoothStroke } from "../markup/pathString";
 import { naturalSize } from "./naturalSize";
 
 interface Props {
@@ -33,7 +33,7 @@ export function SignaturePreview({ art, width, height }: Props) {
     body = <PictureArt art={art} w={w} h={h} />;
   } else if (art.type === "ink") {
     // Art points run y upward from the bottom-left; the view's y runs down.
-    const d = art.strokes.map((s) => smoothStroke(s, (p) => ({ x: p.x, y: h - p.y }))).join("");
+    const d = art.strokes.map((s) => smoothStroke(s.map((p) => ({ x: p.x, y: h - p.y })))).join("");
     body = (
       <path d={d} fill="none" stroke={art.color} strokeWidth={art.strokeWidth} strokeLinecap="round" strokeLinejoin="round" />
     );

@@ -4,7 +4,7 @@ import { useEffect, useLayoutEffect, useRef, useState } from "react";
 import type { FreeTextItem } from "../markup/types";
 import { textBoxEditorGeometry, type ScreenPoint } from "./editorPlacement";
 import { fitTextBox } from "./fitting";
-import { boxFrame } from "./frame";
+import { boxFrame } from "../markup/boxFrame";
 import { LINE_HEIGHT_FACTOR } from "./layout";
 import "./editors.css";
 

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { isBlankText, noteCardPosition, textBoxEditorGeometry } from "./editorPlacement";
-import { boxFrame } from "./frame";
+import { boxFrame } from "../markup/boxFrame";
 
 describe("text box editor placement", () => {
   it.each([

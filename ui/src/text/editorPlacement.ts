@@ -1,5 +1,6 @@
 // Where the in-place editors sit on screen.
-import { normalRotation, type BoxFrame } from "./frame";
+import type { BoxFrame } from "../markup/boxFrame";
+import { quarterTurn } from "../markup/matrix";
 
 export interface ScreenPoint {
   readonly x: number;
@@ -36,7 +37,7 @@ export function textBoxEditorGeometry(
     top: centre.y - height / 2,
     width,
     height,
-    rotate: normalRotation(viewRotation - (boxRotation ?? 0)),
+    rotate: quarterTurn(viewRotation - (boxRotation ?? 0)),
     padding: 2 * scale,
     fontSize: fontSize * scale,
   };

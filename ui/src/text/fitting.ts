@@ -3,7 +3,8 @@
 import type { FreeTextItem } from "../markup/types";
 import type { FontRegistry } from "./fontRegistry";
 import { TEXT_BOX_FONTS } from "./fonts";
-import { applyMatrix, boxFrame, rectFromContentOrigin } from "./frame";
+import { boxFrame, rectFromOrigin } from "../markup/boxFrame";
+import { applyMatrix } from "../markup/matrix";
 import { layoutText } from "./layout";
 import { fontsReady } from "./textService";
 
@@ -14,6 +15,6 @@ export function fitTextBox<T extends FreeTextItem>(item: T, registry: FontRegist
   const frame = boxFrame(item.rect, item.rotation);
   const layout = layoutText(registry, item.text, item.fontSize, frame.W, TEXT_BOX_FONTS);
   if (Math.abs(layout.height - frame.H) < FIT_TOLERANCE) return item;
-  const origin = applyMatrix(frame.toUser, 0, 0);
-  return { ...item, rect: rectFromContentOrigin(origin, frame.W, layout.height, item.rotation) };
+  const origin = applyMatrix(frame.toUser, { x: 0, y: 0 });
+  return { ...item, rect: rectFromOrigin(origin, frame.W, layout.height, item.rotation) };
 }

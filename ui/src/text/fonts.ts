@@ -1,7 +1,8 @@
 // The fonts that ship with the UI for shaped text, and the fallback lists text parts name.
+import { signatureFonts, TEXT_BOX_FONTS, type FontId } from "../markup/fonts";
 import type { SignatureFont } from "../markup/types";
 
-export type FontId = "NotoSans" | "NotoSansArabic" | "NotoSansCoptic" | "GreatVibes" | "Caveat" | "ArefRuqaa" | "Amiri";
+export { signatureFonts, TEXT_BOX_FONTS, type FontId };
 
 export interface FontFile {
   /** The font file's name among the UI's text assets. */
@@ -22,17 +23,8 @@ export const FONT_TABLE: Readonly<Record<FontId, FontFile>> = {
 
 export const FONT_IDS = Object.keys(FONT_TABLE) as readonly FontId[];
 
-/** Text boxes: Latin, then Arabic, then Coptic. */
-export const TEXT_BOX_FONTS: readonly FontId[] = ["NotoSans", "NotoSansArabic", "NotoSansCoptic"];
-
 export const SIGNATURE_STYLES: readonly SignatureFont[] = ["GreatVibes", "Caveat", "ArefRuqaa", "Amiri"];
 
 export function isSignatureFont(value: unknown): value is SignatureFont {
   return typeof value === "string" && (SIGNATURE_STYLES as readonly string[]).includes(value);
-}
-
-/** A typed signature's fonts: its style (Great Vibes for an unknown one), then the fallbacks. */
-export function signatureFonts(style: string): readonly FontId[] {
-  const first: FontId = isSignatureFont(style) ? style : "GreatVibes";
-  return [...new Set<FontId>([first, "ArefRuqaa", "NotoSans", "NotoSansArabic", "NotoSansCoptic"])];
 }

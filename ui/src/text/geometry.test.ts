@@ -2,42 +2,12 @@ import { beforeAll, describe, expect, it } from "vitest";
 import type { FreeTextItem } from "../markup/types";
 import { fitTextBox } from "./fitting";
 import type { FontRegistry } from "./fontRegistry";
-import { boxFrame, rectFromContentOrigin } from "./frame";
-import { GlyphOutlines, pathNumber } from "./glyphOutlines";
+import { GlyphOutlines } from "./glyphOutlines";
 import { allFonts } from "./testing/nodeFonts";
 
 let registry: FontRegistry;
 beforeAll(async () => {
   registry = await allFonts();
-});
-
-describe("box frame", () => {
-  it.each([
-    [0, { x: 10, y: 20, w: 100, h: 40 }, 100, 40, [1, 0, 0, -1, 10, 60]],
-    [90, { x: 10, y: 20, w: 40, h: 100 }, 100, 40, [0, 1, 1, 0, 10, 20]],
-    [180, { x: 10, y: 20, w: 100, h: 40 }, 100, 40, [-1, 0, 0, 1, 110, 20]],
-    [270, { x: 10, y: 20, w: 40, h: 100 }, 100, 40, [0, -1, -1, 0, 50, 120]],
-    [450, { x: 10, y: 20, w: 40, h: 100 }, 100, 40, [0, 1, 1, 0, 10, 20]],
-  ])("turned %i", (rotation, rect, W, H, toUser) => {
-    const frame = boxFrame(rect, rotation);
-    expect([frame.W, frame.H]).toEqual([W, H]);
-    expect(frame.toUser.map((v) => v + 0)).toEqual(toUser);
-    const [, , , , e, f] = frame.toUser;
-    expect(rectFromContentOrigin({ x: e, y: f }, W, H, rotation)).toEqual(rect);
-  });
-});
-
-describe("path numbers", () => {
-  it.each([
-    [3.5, "3.5"],
-    [2, "2"],
-    [2.004, "2"],
-    [-0.001, "0"],
-    [-12.346, "-12.35"],
-    [0.1 + 0.2, "0.3"],
-  ])("%f is written %s", (n, text) => {
-    expect(pathNumber(n)).toBe(text);
-  });
 });
 
 describe("fitting a text box", () => {

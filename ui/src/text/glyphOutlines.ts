@@ -3,7 +3,8 @@ import type { SvgPathCommand } from "harfbuzzjs";
 import type { Rect } from "../markup/types";
 import type { FontRegistry } from "./fontRegistry";
 import type { FontId } from "./fonts";
-import { boxFrame } from "./frame";
+import { boxFrame } from "../markup/boxFrame";
+import { formatNumber } from "../markup/pathString";
 import { layoutText } from "./layout";
 import { fontsReady } from "./textService";
 
@@ -17,12 +18,6 @@ export interface TextPartGeometry {
 }
 
 const PATH_CACHE_SIZE = 200;
-
-/** A number of a path string: at most two decimals, no trailing zeros, no minus zero. */
-export function pathNumber(n: number): string {
-  const r = Math.round(n * 100) / 100;
-  return r === 0 ? "0" : String(r);
-}
 
 export class GlyphOutlines {
   readonly #glyphs = new Map<string, readonly SvgPathCommand[] | null>();
@@ -66,7 +61,7 @@ export class GlyphOutlines {
         const v = cmd.values;
         for (let i = 0; i + 1 < v.length; i += 2) {
           if (i > 0) s += " ";
-          s += `${pathNumber(ma * v[i] + mc * v[i + 1] + me)} ${pathNumber(mb * v[i] + md * v[i + 1] + mf)}`;
+          s += `${formatNumber(ma * v[i] + mc * v[i + 1] + me)} ${formatNumber(mb * v[i] + md * v[i + 1] + mf)}`;
         }
         out.push(s);
       }

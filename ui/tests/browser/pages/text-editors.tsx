@@ -5,7 +5,8 @@ import { createRoot } from "react-dom/client";
 import "../../../src/styles/base.css";
 import type { FreeTextItem } from "../../../src/markup/types";
 import { configureTextAssets, fetchedTextAssets, glyphOutlines, TEXT_BOX_FONTS } from "../../../src/text";
-import { applyMatrix, boxFrame } from "../../../src/text/frame";
+import { boxFrame } from "../../../src/markup/boxFrame";
+import { applyMatrix } from "../../../src/markup/matrix";
 import { noteCardPosition } from "../../../src/text/editorPlacement";
 import { NoteEditor } from "../../../src/text/NoteEditor";
 import { TextBoxEditor } from "../../../src/text/TextBoxEditor";
@@ -25,7 +26,7 @@ function Page() {
   const [noteOpen, setNoteOpen] = useState(true);
   const registry = useFonts(TEXT_BOX_FONTS);
   const frame = boxFrame(item.rect, item.rotation);
-  const c = applyMatrix(frame.toUser, frame.W / 2, frame.H / 2);
+  const c = applyMatrix(frame.toUser, { x: frame.W / 2, y: frame.H / 2 });
   const path = registry && !editing ? glyphOutlines({ rect: item.rect, rotation: 0, text: item.text, size: item.fontSize, fonts: TEXT_BOX_FONTS }, registry) : "";
   return (
     <div id="page" style={{ position: "relative", width: 400 * SCALE, height: PAGE_H * SCALE, background: "#fff" }}>
