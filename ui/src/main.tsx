@@ -9,6 +9,10 @@ import { createMarkupToolStore } from "./markup/toolState";
 import { App } from "./shell/App";
 import { createAppShell, followMarkupBar, markupFeatures, sources } from "./shell/appShell";
 import { DocumentView } from "./shell/DocumentView";
+import { configureTextAssets, fetchedTextAssets } from "./text";
+
+// Fonts and the subsetting module are read from the UI's own assets, beside index.html.
+configureTextAssets(fetchedTextAssets(document.baseURI));
 
 // The markup tools' settings live for the whole run and are shared by all tabs.
 const markupTools = createMarkupToolStore();

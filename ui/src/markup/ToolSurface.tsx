@@ -1,6 +1,10 @@
 // The drawing surface over a page while a pointer tool is active: it captures the pointer, so a
 // stroke that leaves the page keeps drawing, and shows the item live as it is drawn.
 import { useRef, useState, type PointerEvent as ReactPointerEvent } from "react";
+import { viewRotationOf } from "../document/viewTransform";
+import { placedSignature } from "../signatures/placement";
+import { signatureFonts } from "../text/fonts";
+import { fontsReady } from "../text/textService";
 import { dragEnd, inkStroke, type DragShape } from "./drawing";
 import { nextMarkupId } from "./ids";
 import { applyMatrix, boxOfPoints, invertMatrix, mapRect } from "./matrix";
@@ -91,6 +95,14 @@ export function ToolSurface(props: ToolSurfaceProps) {
     if (tool === "note") {
       const at = applyMatrix(invertMatrix(view), point);
       onItem({ id: nextMarkupId(), kind: "note", color: NOTE_COLOR, opacity: 1, at, text: "" }, "note");
+      return;
+    }
+    if (tool === "signature" && settings.signatureArt) {
+      const art = settings.signatureArt;
+      const centre = applyMatrix(invertMatrix(view), point);
+      const rotation = viewRotationOf(view) as 0 | 90 | 180 | 270;
+      const item = placedSignature(art, centre, rotation, nextMarkupId(), fontsReady(art.type === "text" ? signatureFonts(art.font) : []));
+      onItem(item, "shape");
       return;
     }
     if (tool !== "ink" && !isShape(tool)) return;

@@ -1,6 +1,6 @@
 // The markup tools' settings, one for the whole application and shared by every open document.
 import { Store } from "../state/store";
-import type { ColorString } from "./types";
+import type { ColorString, SignatureArt } from "./types";
 
 export type MarkupTool =
   | "select"
@@ -24,6 +24,8 @@ export interface MarkupToolState {
   readonly strokeWidth: number;
   readonly highlightColor: ColorString;
   readonly fontSize: number;
+  /** The signature the Signature tool places at the next press. */
+  readonly signatureArt: SignatureArt | null;
 }
 
 export type MarkupToolStore = Store<MarkupToolState>;
@@ -35,6 +37,7 @@ export const INITIAL_TOOL_STATE: MarkupToolState = {
   strokeWidth: 2,
   highlightColor: "#ffd400",
   fontSize: 14,
+  signatureArt: null,
 };
 
 export function createMarkupToolStore(): MarkupToolStore {

@@ -1,11 +1,13 @@
 // A ready tab's document area: the sidebar beside the markup bar, the page view and the search bar,
 // all shown through the tab's session.
-import { useMemo } from "react";
+import { useMemo, useState } from "react";
 import { MarkupBar } from "../markup/MarkupBar";
 import type { MarkupToolStore } from "../markup/toolState";
 import { markupCommands, useMarkupView } from "../markup/workspace";
 import type { DocumentSession } from "../session/documentSession";
 import { SearchBar } from "../search/SearchBar";
+import { SignaturesDialog } from "../signatures/SignaturesDialog";
+import { shapedTextDrawing } from "../text/shapedTextDrawing";
 import { Sidebar } from "../sidebar/Sidebar";
 import { useStore } from "../state/useStore";
 import { PageView } from "../viewer/PageView";
@@ -26,7 +28,8 @@ export function DocumentView({ tab, session, tools }: DocumentViewProps) {
   const { open: markupOpen } = useStore(tools);
   const { hidden } = useStore(session.hideMarkup);
   const commands = useMemo(() => markupCommands(session.document, tools, session.hideMarkup), [session, tools]);
-  const markup = useMarkupView(session.document, tools, hidden);
+  const markup = useMarkupView(session.document, tools, hidden, shapedTextDrawing);
+  const [signaturesOpen, setSignaturesOpen] = useState(false);
   return (
     <div className="document-view">
       <Sidebar
@@ -36,7 +39,23 @@ export function DocumentView({ tab, session, tools }: DocumentViewProps) {
         onExport={() => void act.saveActive(shell, "export")}
       />
       <div className="document-column">
-        {markupOpen && <MarkupBar doc={session.document} tools={tools} chooseTool={commands.chooseTool} />}
+        {markupOpen && (
+          <MarkupBar
+            doc={session.document}
+            tools={tools}
+            chooseTool={commands.chooseTool}
+            openSignatures={() => setSignaturesOpen(true)}
+          />
+        )}
+        <SignaturesDialog
+          open={signaturesOpen}
+          onOpenChange={setSignaturesOpen}
+          onChoose={(art) => {
+            // The Signature tool places it where the page is pressed next.
+            tools.set({ signatureArt: art });
+            commands.chooseTool("signature");
+          }}
+        />
         <PageView
           session={session}
           initialPosition={tab.initial ?? null}

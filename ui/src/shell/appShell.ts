@@ -4,6 +4,7 @@ import type { MarkupPainter } from "../document/markupPainter";
 import { createDocumentEngine } from "../engine/documentEngine";
 import { browserFileSource } from "../engine/fileSource";
 import { createCanvasPainter } from "../markup/canvasPainter";
+import { shapedTextDrawing } from "../text/shapedTextDrawing";
 import type { MarkupToolStore } from "../markup/toolState";
 import { markupCommands } from "../markup/workspace";
 import type { DocumentSession } from "../session/documentSession";
@@ -34,7 +35,7 @@ export function createAppShell({ features = {}, paintMarkup }: AppParts = {}): S
       createDocument: (engine, source, password) =>
         new EditableDocument(
           { engine, source, ...(password === undefined ? {} : { password }) },
-          { createEngine: createDocumentEngine, paintMarkup: paintMarkup ?? createCanvasPainter() },
+          { createEngine: createDocumentEngine, paintMarkup: paintMarkup ?? createCanvasPainter(shapedTextDrawing) },
         ),
       positionGet,
       positionSet,
