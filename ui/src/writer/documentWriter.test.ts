@@ -65,3 +65,134 @@ describe("pages", () => {
     expect(out.show("pages/2")).toMatch(/\/Rotate 0/);
   });
 });
+
+describe("file structure", () => {
+  test("a complete 1.7 file with object streams and a cross-reference stream keeping /Root, /Info and /ID", async () => {
+    const out = await build(structuredPdf(), main(5));
+    const bytes = readFileSync(out.path);
+    expect(bytes.subarray(0, 9).toString("latin1")).toBe("%PDF-1.7\n");
+    expect(bytes[9]).toBe(0x25);
+    expect(bytes[10]).toBeGreaterThan(127);
+    const trailer = out.show("trailer");
+    expect(trailer).toMatch(/\/Type \/XRef/);
+    expect(trailer).toMatch(/<00112233445566778899aabbccddeeff>/i);
+    expect(out.show("trailer/Info")).toMatch(/Structured/);
+    expect(bytes.toString("latin1")).toMatch(/\/Type\s*\/ObjStm/);
+    expect(bytes.toString("latin1")).not.toMatch(/\nxref\n/);
+  });
+
+  test("deleting a page prunes outline, links, named destinations and form fields", async () => {
+    const [p1, , p3, p4, p5] = main(5);
+    const out = await build(structuredPdf(), [p1, p3, p4, p5]);
+    expect(out.pageCount()).toBe(4);
+    const objects = out.json().qpdf[1];
+    const dicts = Object.values(objects).map((o) => (o.value ?? o.stream?.dict) as Record<string, unknown>);
+    const byTitle = (t: string) => dicts.find((d) => d?.["/Title"] === `u:${t}`);
+    // X pointed at page 2 and had no children: gone. Y keeps its child Z but loses its destination.
+    expect(byTitle("X")).toBeUndefined();
+    expect(byTitle("Y")).toBeDefined();
+    expect(byTitle("Y")?.["/Dest"]).toBeUndefined();
+    expect(byTitle("Z")?.["/Dest"]).toBeDefined();
+    expect(byTitle("W")?.["/Next"]).toBeDefined();
+    const outlines = dicts.find((d) => d?.["/Type"] === "/Outlines");
+    expect(outlines?.["/Count"]).toBe(3);
+    const catalog = dicts.find((d) => d?.["/Type"] === "/Catalog") as Record<string, Record<string, unknown>>;
+    expect(Object.keys(catalog["/Dests"])).toEqual(["/named3"]);
+    const tree = dicts.find((d) => Array.isArray(d?.["/Names"])) as Record<string, unknown[]>;
+    expect(tree["/Names"].filter((v) => typeof v === "string")).toEqual(["u:three"]);
+    const links = dicts.filter((d) => d?.["/Subtype"] === "/Link");
+    expect(links).toHaveLength(1);
+    expect(links[0]["/A"]).toBeDefined();
+    const widgets = dicts.filter((d) => d?.["/Subtype"] === "/Widget");
+    expect(widgets.map((w) => w["/T"])).toEqual(["u:one"]);
+    expect((catalog["/AcroForm"] as Record<string, unknown[]>)["/Fields"]).toHaveLength(1);
+    expect(out.text(1)).toBe("Page 1");
+    expect(out.text(2)).toBe("Page 3");
+  });
+
+  test("objects nothing refers to any more are dropped", async () => {
+    const [p1] = main(3);
+    const out = await build(pagesPdf(3), [p1]);
+    const contents = out.json().qpdf[1];
+    const streams = Object.values(contents).filter((o) => o.stream && !("/Type" in o.stream.dict));
+    // One content stream left: the kept page's.
+    expect(streams).toHaveLength(1);
+    expect(readFileSync(out.path).toString("latin1")).not.toMatch(/Page 2/);
+  });
+
+  test("an input with object streams and incremental updates is read through its last revision", async () => {
+    const dir = mkdtempSync(join(tmpdir(), "writer-in-"));
+    try {
+      const plain = join(dir, "plain.pdf");
+      const packed = join(dir, "packed.pdf");
+      writeFileSync(plain, pagesPdf(2));
+      execFileSync("qpdf", ["--object-streams=generate", plain, packed]);
+      // An incremental update that replaces page 1's content stream.
+      const base = readFileSync(packed);
+      const contentObj = Number(/content:\s+(\d+) 0 R/.exec(execFileSync("qpdf", ["--show-pages", packed], { encoding: "utf8" }))![1]);
+      const body = "BT /F1 12 Tf 20 360 Td (Updated) Tj ET";
+      const startxref = Number(/startxref\s+(\d+)/.exec(base.toString("latin1").slice(-64))![1]);
+      const trailer = execFileSync("mutool", ["show", packed, "trailer"], { encoding: "utf8" });
+      const root = /\/Root (\d+ \d+ R)/.exec(trailer)![1];
+      const size = Number(/\/Size (\d+)/.exec(trailer)![1]);
+      const obj = `\n${contentObj} 0 obj\n<< /Length ${body.length} >>\nstream\n${body}\nendstream\nendobj\n`;
+      const xrefAt = base.length + obj.length;
+      const update =
+        `${obj}xref\n0 1\n0000000000 65535 f \n${contentObj} 1\n${String(base.length + 1).padStart(10, "0")} 00000 n \n` +
+        `trailer\n<< /Size ${size} /Root ${root} /Prev ${startxref} >>\nstartxref\n${xrefAt}\n%%EOF\n`;
+      const updated = Buffer.concat([base, Buffer.from(update, "latin1")]);
+      const [p1, p2] = main(2);
+      const out = await build(updated, [p2, p1]);
+      expect(out.text(1)).toBe("Page 2");
+      expect(out.text(2)).toBe("Updated");
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+  });
+});
+
+describe("opening", () => {
+  test("an encrypted file cannot be edited", async () => {
+    const dir = mkdtempSync(join(tmpdir(), "writer-enc-"));
+    try {
+      writeFileSync(join(dir, "a.pdf"), pagesPdf(1));
+      execFileSync("qpdf", ["--encrypt", "", "owner", "256", "--", join(dir, "a.pdf"), join(dir, "b.pdf")]);
+      await expect(DocumentWriter.open(readFileSync(join(dir, "b.pdf")))).rejects.toThrow("This document is encrypted. Its pages cannot be changed.");
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+  });
+
+  test("signed fields are listed by full name; fields without a value are not", async () => {
+    const writer = await DocumentWriter.open(signedPdf());
+    expect(writer.signedFields()).toEqual(["Approval", "Group.Inner"]);
+    expect((await DocumentWriter.open(pagesPdf(1))).signedFields()).toEqual([]);
+  });
+
+  test("a catalog whose /Pages is not a reference is refused", async () => {
+    const text = Buffer.from(pagesPdf(1)).toString("latin1").replace(/\/Pages (\d+) 0 R/, "/Pages << /Type /Pages /Kids [] /Count 0 >>");
+    const writer = await DocumentWriter.open(Buffer.from(text, "latin1"));
+    await expect(writer.build(main(1), new Map(), deps)).rejects.toThrow("Unsupported page tree.");
+  });
+});
+
+describe("inserted files", () => {
+  test("pages of another file are copied once per entry with their resources", async () => {
+    const [m1] = main(1);
+    const [s1, s2] = sourceEntries("src1", 2);
+    const out = await build(pagesPdf(1), [s2, m1, s1, s2], new Map([["src1", structuredPdf()]]));
+    expect([1, 2, 3, 4].map((n) => out.text(n))).toEqual(["Page 2", "Page 1", "Page 1", "Page 2"]);
+    // Nothing of the inserted file's catalog comes along: no outline, no other pages.
+    const plain = out.plain();
+    expect(plain).not.toMatch(/\/Title|\/Outlines|\(Page 3\)|\(Page 4\)/);
+    // Its link to its own page 2 points at the first copy of that page.
+    const pages = [...plain.matchAll(/%% Page (\d+)\n%% Original object ID: \d+ \d+\n(\d+) 0 obj/g)].map((m) => Number(m[2]));
+    const link = /\/Dest \[\s*(\d+) 0 R\s*\/Fit/.exec(plain);
+    expect(Number(link?.[1])).toBe(pages[0]);
+  });
+
+  test("a missing inserted file fails the build", async () => {
+    const writer = await DocumentWriter.open(pagesPdf(1));
+    await expect(writer.build([...main(1), ...sourceEntries("src9", 1)], new Map(), deps)).rejects.toThrow("An inserted document is no longer available.");
+  });
+});

@@ -14,6 +14,8 @@ export interface Written {
   text(page: number): string;
   /** mutool's view of an object: "trailer", an object number, or a path like "pages/1/Annots". */
   show(what: string): string;
+  /** The file uncompressed and without object streams, as text. */
+  plain(): string;
   /** qpdf's JSON of the file. */
   json(): QpdfJson;
   cleanup(): void;
@@ -51,8 +53,15 @@ export function written(bytes: Uint8Array): Written {
     show(what) {
       return run("mutool", ["show", path, what]);
     },
+    plain() {
+      const r = spawnSync("qpdf", ["--qdf", "--object-streams=disable", path, "-"], { encoding: "latin1", maxBuffer: 1 << 28 });
+      return r.stdout;
+    },
     json() {
-      return JSON.parse(run("qpdf", ["--json=2", "--decode-level=generalized", "--json-stream-data=none", path])) as QpdfJson;
+      const r = spawnSync("qpdf", ["--json=2", "--json-stream-data=none", path], { encoding: "utf8", maxBuffer: 1 << 28 });
+      // Status 3: warnings only, such as widgets of an inserted file that no form lists.
+      if (r.status !== 0 && r.status !== 3) throw new Error(`qpdf --json failed: ${r.stderr}`);
+      return JSON.parse(r.stdout) as QpdfJson;
     },
     cleanup() {
       rmSync(dir, { recursive: true, force: true });
