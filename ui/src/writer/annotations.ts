@@ -192,8 +192,9 @@ function fillFields(ac: AnnotationContext, dict: PDFDict, item: MarkupItem, page
 }
 
 function setBorder(context: PDFContext, dict: PDFDict, width: number): void {
-  const bs = context.obj({ Type: "Border", S: "S" });
+  const bs = context.obj({ Type: "Border" });
   bs.set(name("W"), number(width));
+  bs.set(name("S"), name("S"));
   dict.set(name("BS"), bs);
   dict.delete(name("Border"));
 }

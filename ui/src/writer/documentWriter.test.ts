@@ -196,3 +196,112 @@ describe("inserted files", () => {
     await expect(writer.build([...main(1), ...sourceEntries("src9", 1)], new Map(), deps)).rejects.toThrow("An inserted document is no longer available.");
   });
 });
+
+/** The RGB of pixel (x, y) of page `page` rendered at 72 dpi (one pixel per point, y from the top). */
+function pixel(out: Written, page: number, x: number, y: number): [number, number, number] {
+  const ppm = execFileSync("pdftoppm", ["-f", String(page), "-l", String(page), "-r", "72", "-x", String(x), "-y", String(y), "-W", "1", "-H", "1", out.path]);
+  const rgb = ppm.subarray(ppm.length - 3);
+  return [rgb[0], rgb[1], rgb[2]];
+}
+
+/** The decoded text of object `n` (dictionary and stream) from the file without compression. */
+function object(plain: string, n: number): string {
+  const m = new RegExp(`\\n${n} 0 obj\\n([\\s\\S]*?)\\nendobj`).exec(plain);
+  if (!m) throw new Error(`object ${n} not found`);
+  return m[1];
+}
+
+const refs = (array: string) => [...array.matchAll(/(\d+) 0 R/g)].map((m) => Number(m[1]));
+const refNumber = (text: string, key: string) => Number(new RegExp(`/${key} (\\d+) 0 R`).exec(text)?.[1]);
+
+describe("annotations", () => {
+  const quad = (x: number, y: number, w: number, h: number) => [x, y + h, x + w, y + h, x, y, x + w, y] as const;
+
+  test("a highlight multiplies its colour through /GS0 and covers its quads", async () => {
+    const [p1] = main(1);
+    const item: MarkupItem = { id: "m1", kind: "highlight", color: "#ffd400", opacity: 1, quads: [quad(20, 300, 100, 20), quad(20, 270, 60, 20)] };
+    const out = await build(pagesPdf(1), [withMarkup(p1, [item])]);
+    const plain = out.plain();
+    const annot = /<<\s*\/AP[\s\S]*?\/Subtype \/Highlight[\s\S]*?>>\n/.exec(plain)?.[0] ?? "";
+    expect(annot).toMatch(/\/Rect \[\s*19\s+269\s+121\s+321\s*\]/);
+    expect(annot).toMatch(/\/C \[\s*1\s+0.831\s+0\s*\]/);
+    expect(annot).toMatch(/\/F 4/);
+    expect(annot).toMatch(/\/NM \(m1\)/);
+    expect(annot).toMatch(/\/CreationDate \(D:20260314093005Z\)/);
+    expect(annot).toMatch(/\/QuadPoints \[\s*20\s+320\s+120\s+320\s+20\s+300\s+120\s+300\s+20\s+290\s+80\s+290\s+20\s+270\s+80\s+270\s*\]/);
+    const form = object(plain, refNumber(annot, "N"));
+    expect(form).toMatch(/\/BBox \[\s*19\s+269\s+121\s+321\s*\]/);
+    expect(form).not.toMatch(/\/Matrix/);
+    expect(form).toContain(
+      "q /GS0 gs 1 0.831 0 rg 20 320 m 120 320 l 120 300 l 20 300 l h 20 290 m 80 290 l 80 270 l 20 270 l h f Q",
+    );
+    expect(form.replace(/\s+/g, " ")).toMatch(/\/GS0 << \/BM \/Multiply \/CA 1 \/Type \/ExtGState \/ca 1 >>/);
+    // Rendered: the yellow over white paper, white beside it.
+    expect(pixel(out, 1, 60, 400 - 310)).toEqual([255, 212, 0]);
+    expect(pixel(out, 1, 200, 400 - 310)).toEqual([255, 255, 255]);
+  });
+
+  test("an underline over a quad 14 high is stroked 1 wide at 92 % of its height from the top", async () => {
+    const [p1] = main(1);
+    const item: MarkupItem = { id: "m2", kind: "underline", color: "#000000", opacity: 1, quads: [quad(100, 200, 100, 14)] };
+    const plain = (await build(pagesPdf(1), [withMarkup(p1, [item])])).plain();
+    expect(plain).toContain("q 0 0 0 RG 1 w 0 J 1 j 100 201.12 m 200 201.12 l S Q");
+    expect(plain).toMatch(/\/Subtype \/Underline/);
+  });
+
+  test("a deleted file annotation goes with its popup; an edited one is updated in place", async () => {
+    const { bytes, noteRef, squareRef } = annotatedPdf();
+    const [p1] = main(1);
+    const square: MarkupItem = { id: `f${squareRef}`, origin: squareRef, kind: "square", color: "#0000ff", opacity: 0.5, rect: { x: 30, y: 30, w: 50, h: 40 }, strokeWidth: 2, fill: null };
+    const out = await build(bytes, [withMarkup(p1, [square], [noteRef])]);
+    const plain = out.plain();
+    expect(plain).not.toMatch(/\/Subtype \/(Text|Popup)/);
+    expect(plain).not.toContain("old note");
+    const annots = out.show("pages/1/Annots");
+    expect(annots.match(/\d+ 0 R/g)).toHaveLength(1);
+    const sq = out.show("pages/1/Annots/1");
+    expect(sq).toMatch(/\/Subtype \/Square/);
+    expect(sq).toMatch(/\/C \[0 0 1\]/);
+    expect(sq).toMatch(/\/CA \.5|\/CA 0\.5/);
+    expect(sq).toMatch(/\/BS <<\s*\/Type \/Border\s*\/W 2\s*\/S \/S\s*>>/);
+    expect(sq).not.toMatch(/\/BE/);
+    expect(sq).toMatch(/\/Rect \[29 29 81 71\]/);
+  });
+
+  test("a new note gets a popup right after it", async () => {
+    const [p1] = main(1);
+    const note: MarkupItem = { id: "m3", kind: "note", color: "#ffd400", opacity: 1, at: { x: 50, y: 300 }, text: "Hello \u00e9" };
+    const out = await build(pagesPdf(1), [withMarkup(p1, [note])]);
+    const noteText = out.show("pages/1/Annots/1");
+    const popup = out.show("pages/1/Annots/2");
+    expect(noteText).toMatch(/\/Subtype \/Text/);
+    expect(noteText).toMatch(/\/Contents <FEFF00480065006C006C006F002000E9>/i);
+    expect(noteText).toMatch(/\/Name \/Comment/);
+    expect(popup).toMatch(/\/Subtype \/Popup/);
+    expect(popup).toMatch(/\/F 28/);
+    expect(popup).toMatch(/\/Open false/);
+    // The note's box is the icon grown by half the 0.8 outline and 1: x2 = 50 + 18 + 0.4 + 1, y2 = 300 - 2 + 0.4 + 1.
+    expect(popup).toMatch(/\/Rect \[73\.4 179\.4 273\.4 299\.4\]/);
+    expect(refNumber(noteText, "Popup")).toBe(refs(out.show("pages/1/Annots"))[1]);
+  });
+
+  test("a page used twice carries independent annotations", async () => {
+    const { bytes, squareRef } = annotatedPdf();
+    const [p1] = main(1);
+    const blue: MarkupItem = { id: `f${squareRef}`, origin: squareRef, kind: "square", color: "#0000ff", opacity: 1, rect: { x: 20, y: 20, w: 100, h: 60 }, strokeWidth: 3, fill: null };
+    const again = { ...p1, id: "p-again" };
+    const out = await build(bytes, [withMarkup(p1, [blue]), withMarkup(again, [], [squareRef])]);
+    expect(out.pageCount()).toBe(2);
+    const first = out.show("pages/1/Annots");
+    const second = out.show("pages/2/Annots");
+    expect(first.match(/\d+ 0 R/g)).toHaveLength(3);
+    expect(second.match(/\d+ 0 R/g)).toHaveLength(2);
+    expect(out.show("pages/1/Annots/3")).toMatch(/\/C \[0 0 1\]/);
+    expect(out.text(1)).toBe("Annotated");
+    expect(out.text(2)).toBe("Annotated");
+    // The note's copy on page 2 points at its own popup copy.
+    const note2 = out.show("pages/2/Annots/1");
+    expect(refNumber(note2, "Popup")).toBe(refs(second)[1]);
+    expect(refs(second)[1]).not.toBe(refs(first)[1]);
+  });
+});

@@ -12,7 +12,10 @@ export interface Written {
   /** Width × height in points of each page as pdfinfo reports them (after rotation: "rot"). */
   pageSizes(): { w: number; h: number; rot: number }[];
   text(page: number): string;
-  /** mutool's view of an object: "trailer", an object number, or a path like "pages/1/Annots". */
+  /**
+   * mutool's view of an object ("trailer", an object number, or a path like "pages/1/Annots/2",
+   * indices from 1) on one line, arrays written as [a b c].
+   */
   show(what: string): string;
   /** The file uncompressed and without object streams, as text. */
   plain(): string;
@@ -51,7 +54,7 @@ export function written(bytes: Uint8Array): Written {
       return run("pdftotext", ["-f", String(page), "-l", String(page), "-layout", path, "-"]).trim();
     },
     show(what) {
-      return run("mutool", ["show", path, what]);
+      return run("mutool", ["show", path, what]).replace(/\s+/g, " ").replace(/\[ /g, "[").replace(/ \]/g, "]").trim();
     },
     plain() {
       const r = spawnSync("qpdf", ["--qdf", "--object-streams=disable", path, "-"], { encoding: "latin1", maxBuffer: 1 << 28 });
