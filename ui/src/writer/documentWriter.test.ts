@@ -8,9 +8,11 @@ import type { MarkupItem } from "../markup/types";
 import { DocumentWriter } from "./documentWriter";
 import { annotatedPdf, nestedTreePdf, pagesPdf, signedPdf, structuredPdf } from "./testing/fixtures";
 import { testMarkup } from "./testing/markup";
+import { rgbaPng } from "./testing/png";
+import { testSubset, testText } from "./testing/text";
 import { written, type Written } from "./testing/readers";
 
-const deps = { markup: testMarkup, now: () => new Date(Date.UTC(2026, 2, 14, 9, 30, 5)) };
+const deps = { markup: testMarkup, text: testText, subset: testSubset, now: () => new Date(Date.UTC(2026, 2, 14, 9, 30, 5)) };
 const opened: Written[] = [];
 afterEach(() => opened.splice(0).forEach((w) => w.cleanup()));
 
@@ -303,5 +305,77 @@ describe("annotations", () => {
     const note2 = out.show("pages/2/Annots/1");
     expect(refNumber(note2, "Popup")).toBe(refs(second)[1]);
     expect(refs(second)[1]).not.toBe(refs(first)[1]);
+  });
+});
+
+describe("signatures and text boxes", () => {
+  const inkArt = { type: "ink" as const, strokes: [[{ x: 0, y: 10 }, { x: 100, y: 10 }]], strokeWidth: 4, w: 100, h: 20, color: "#000000" };
+
+  test("locked signatures on pages sharing resources are drawn into the content as KVSig0 and KVSig1", async () => {
+    const [p1] = main(1);
+    const sig = (id: string, y: number): MarkupItem => ({ id, kind: "signature", color: "#000000", opacity: 0.5, rect: { x: 50, y, w: 100, h: 20 }, art: inkArt, lock: true });
+    const out = await build(pagesPdf(1), [withMarkup(p1, [sig("m1", 100)]), withMarkup({ ...p1, id: "p-2" }, [sig("m2", 200)])]);
+    expect(out.show("pages/1/Resources/XObject")).toMatch(/\/KVSig0 \d+ 0 R \/KVSig1 \d+ 0 R|\/KVSig1 \d+ 0 R \/KVSig0/);
+    const plain = out.plain();
+    expect(plain).toMatch(/stream\nQ\nq\n\/KVSig0 Do\nQ\n/);
+    expect(plain).toMatch(/stream\nQ\nq\n\/KVSig1 Do\nQ\n/);
+    expect(out.show("pages/1/Contents").match(/\d+ 0 R/g)).toHaveLength(3);
+    expect(out.show("pages/1/Annots")).toBe("[]");
+    expect(out.text(1)).toBe("Page 1");
+    // Half-transparent black over white, where the stroke runs (y = 100 + 10 from the bottom).
+    const [r] = pixel(out, 1, 100, 400 - 110);
+    expect(r).toBeGreaterThan(100);
+    expect(r).toBeLessThan(160);
+    expect(pixel(out, 2, 100, 400 - 210)[0]).toBeLessThan(160);
+    expect(pixel(out, 1, 100, 400 - 210)).toEqual([255, 255, 255]);
+  });
+
+  test("a locked typed signature is filled paths without fonts", async () => {
+    const [p1] = main(1);
+    const sig: MarkupItem = { id: "m1", kind: "signature", color: "#ff0000", opacity: 1, rect: { x: 50, y: 100, w: 120, h: 30 }, art: { type: "text", text: "Ann", font: "GreatVibes", color: "#ff0000" }, lock: true };
+    const out = await build(pagesPdf(1), [withMarkup(p1, [sig])]);
+    const plain = out.plain();
+    expect(plain).not.toMatch(/FontFile2|Type0/);
+    expect(plain).toMatch(/\nq\n1 0 0 rg\n[\d. ]+ m\n/);
+    expect(pixel(out, 1, 55, 400 - 115)).toEqual([255, 0, 0]);
+  });
+
+  test("a picture signature is a stamp whose image keeps its alpha as a soft mask", async () => {
+    const [p1] = main(1);
+    const png = rgbaPng(20, 10, (x) => (x < 10 ? [255, 0, 0, 255] : [0, 0, 255, 0]));
+    const sig = (id: string, y: number): MarkupItem => ({ id, kind: "signature", color: "#000000", opacity: 1, rect: { x: 100, y, w: 100, h: 50 }, art: { type: "image", png, w: 20, h: 10 }, lock: false });
+    const out = await build(pagesPdf(1), [withMarkup(p1, [sig("m1", 100), sig("m2", 200)])]);
+    const plain = out.plain();
+    expect(out.show("pages/1/Annots/1")).toMatch(/\/Subtype \/Stamp/);
+    expect(out.show("pages/1/Annots/1")).toMatch(/\/Contents <FEFF005300690067006E00610074007500720065>/i);
+    expect(plain.match(/\/Subtype \/Image/g)).toHaveLength(2);
+    expect(plain.match(/\/SMask \d+ 0 R/g)).toHaveLength(1);
+    expect(plain).toMatch(/\/ColorSpace \/DeviceGray[\s\S]*?\/Decode \[\s*0\s+1\s*\]|\/Decode \[\s*0\s+1\s*\][\s\S]*?\/ColorSpace \/DeviceGray/);
+    expect(plain).toContain("q 100 0 0 50 100 100 cm /Im0 Do Q");
+    expect(pixel(out, 1, 120, 400 - 125)).toEqual([255, 0, 0]);
+    expect(pixel(out, 1, 180, 400 - 125)).toEqual([255, 255, 255]);
+  });
+
+  test("a text box with Latin and Arabic embeds two subset Type0 fonts that read back as typed", async () => {
+    const [p1] = main(1);
+    const box: MarkupItem = { id: "m1", kind: "freetext", color: "#0000ff", opacity: 1, rect: { x: 20, y: 200, w: 260, h: 40 }, text: "Hello \u0633\u0644\u0627\u0645", fontSize: 14 };
+    const out = await build(pagesPdf(1), [withMarkup(p1, [box])]);
+    const plain = out.plain();
+    expect(plain.match(/\/Subtype \/Type0/g)).toHaveLength(2);
+    expect(plain).toMatch(/\/BaseFont \/[A-Z]{6}\+NotoSans-Regular/);
+    expect(plain).toMatch(/\/BaseFont \/[A-Z]{6}\+NotoSansArabic-Regular/);
+    expect(plain).toMatch(/\/CIDToGIDMap \/Identity/);
+    const annot = out.show("pages/1/Annots/1");
+    expect(annot).toMatch(/\/Subtype \/FreeText/);
+    expect(annot).toMatch(/\/DA \(\/Helv 14 Tf 0 0 1 rg\)/);
+    expect(annot).not.toMatch(/\/C \[/);
+    const text = out.text(1);
+    expect(text).toContain("Hello");
+    expect(text).toMatch(/\u0633/);
+    expect(text).toMatch(/\u0645/);
+    // The subsets are far smaller than the fonts they come from.
+    const sizes = [...plain.matchAll(/\/Length1 (\d+)/g)].map((m) => Number(m[1]));
+    expect(sizes).toHaveLength(2);
+    for (const size of sizes) expect(size).toBeLessThan(60000);
   });
 });
