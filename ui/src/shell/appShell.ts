@@ -7,7 +7,11 @@ import { createDocumentEngine } from "../engine/documentEngine";
 import { browserFileSource, hostFileSource } from "../engine/fileSource";
 import { positionGet, positionSet, recentAdd, recentRemove } from "../host/commands";
 import { clearSearch } from "../search/searchState";
+import { createSaveRoutine } from "../save";
 import { askChoice } from "../state/messages";
+import { viewerState } from "../state/viewer";
+import { appWriterDeps } from "../writer/appDeps";
+import { pendingMarkupGeometry } from "../writer/pendingMarkup";
 import type { DropSources } from "./dropping";
 import { registerShellHooks, shellHooks } from "./hooks";
 import { saveTab } from "./save";
@@ -42,7 +46,9 @@ export function createAppShell(): Shell {
     },
   });
 
+  const saveRoutine = createSaveRoutine({ writer: () => appWriterDeps(pendingMarkupGeometry), currentPage: () => viewerState.get().page });
   registerShellHooks({
+    saveRoutine: (doc, mode, deps) => saveRoutine(asDocument(doc), mode, deps),
     rotatePages: (doc, delta) => void pageOperations.rotatePages(asDocument(doc), delta),
     deletePages: (doc) => void pageOperations.deletePages(asDocument(doc)),
     selectedPageCount: (doc) => asDocument(doc).selection.get().ids.size,

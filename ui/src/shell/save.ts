@@ -6,20 +6,9 @@ import { askChoice, runBusy, showToast } from "../state/messages";
 import { errorMessage } from "./errors";
 import { baseName } from "./relativeTime";
 import type { Shell, ShellDocument } from "./shell";
-import type { SaveMode } from "./tabStore";
+import type { SaveDeps, SaveMode, SaveResult, SignedAnswer } from "../save/types";
 
-export type SignedAnswer = "cancel" | "anyway" | "copy";
-
-export interface SaveDeps {
-  askSigned(names: readonly string[]): Promise<SignedAnswer>;
-  chooseSavePath(defaultName: string, defaultDir: string | null): Promise<string | null>;
-  writeFile(path: string, bytes: Uint8Array): Promise<void>;
-  keepInMemory(source: FileSource, bytes: Uint8Array): void;
-}
-
-export type SaveResult =
-  | { readonly status: "unchanged" | "cancelled" }
-  | { readonly status: "saved"; readonly path: string; readonly reopen: boolean };
+export type { SaveDeps, SaveResult, SignedAnswer };
 
 /** The save routine of the saving area: decides what to write and where, through `deps`. */
 export type SaveRoutine = (doc: ShellDocument, mode: SaveMode, deps: SaveDeps) => Promise<SaveResult>;

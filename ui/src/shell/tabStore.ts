@@ -1,13 +1,14 @@
 // The open documents as tabs: opening, retrying, closing, switching and reading positions.
 import type { FileSource } from "../engine/types";
 import type { Position, PositionInput, RecentFile } from "../host/types";
+import type { SaveMode } from "../save/types";
 import type { ChoiceRequest } from "../state/messages";
 import { Store } from "../state/store";
 import { baseName } from "./relativeTime";
 import { cycleTarget, removeTab, updateTab } from "./tabs";
 
 export type TabStatus = "loading" | "password" | "error" | "ready";
-export type SaveMode = "save" | "saveAs" | "export";
+export type { SaveMode };
 
 /** What the tab store needs of a document. */
 export interface TabDocument {
