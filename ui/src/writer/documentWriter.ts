@@ -19,8 +19,15 @@ import { signedFieldNames } from "./signedFields";
 /** Objects parsed or written between pauses that let the window breathe. */
 const OBJECTS_PER_TICK = 2000;
 
+/**
+ * Parses a whole file. Stream data stay views into `bytes` instead of copies, so a build holds the
+ * file once; the caller keeps `bytes` unchanged for the build's lifetime.
+ */
 async function parse(bytes: Uint8Array): Promise<PDFContext> {
-  const context = await PDFParser.forBytesWithOptions(bytes, OBJECTS_PER_TICK).parseDocument();
+  const parser = PDFParser.forBytesWithOptions(bytes, OBJECTS_PER_TICK);
+  const stream = (parser as unknown as { bytes: { slice(start: number, end: number): Uint8Array } }).bytes;
+  stream.slice = (start, end) => bytes.subarray(start, end);
+  const context = await parser.parseDocument();
   if (context.lookup(context.trailerInfo.Encrypt)) throw new EncryptedForEditError();
   return context;
 }
