@@ -155,11 +155,11 @@ export class DocumentWriter {
     const { context } = this;
     const timestamp = pdfTimestamp(deps.now?.() ?? new Date());
     const items: MarkupItem[] = queued.flatMap((q) => q.entry.markup?.items ?? []);
-    const unlocked = items.filter((i) => !(i.kind === "signature" && i.lock));
-    const fontIds = deps.markup.fontIds(unlocked.filter((i) => i.kind === "freetext" || (i.kind === "signature" && i.art.type === "text")));
+    // Locked typed signatures need their fonts too: their letters are drawn from the outlines.
+    const fontIds = deps.markup.fontIds(items);
     let fonts: FontEmbedder | null = null;
     if (fontIds.length > 0) {
-      if (!deps.text || !deps.subset) throw new WriterError(SUBSET_FAILED);
+      if (!deps.text) throw new WriterError(SUBSET_FAILED);
       fonts = new FontEmbedder(context, await deps.text.loadFonts(fontIds), deps.subset);
     }
     const images = new ImageStamps(context);

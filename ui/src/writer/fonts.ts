@@ -11,7 +11,7 @@ export class FontEmbedder {
   constructor(
     private readonly context: PDFContext,
     private readonly fonts: ReadonlyMap<string, LoadedFont>,
-    private readonly subset: Subsetter,
+    private readonly subset: Subsetter | undefined,
   ) {}
 
   /** Merges one appearance's glyphs; answers the font references its form uses. */
@@ -32,7 +32,7 @@ export class FontEmbedder {
   async finish(): Promise<void> {
     for (const [id, { ref, glyphs }] of this.used) {
       const font = this.fonts.get(id);
-      if (!font) throw new WriterError(SUBSET_FAILED);
+      if (!font || !this.subset) throw new WriterError(SUBSET_FAILED);
       const gids = [...glyphs.keys()].sort((a, b) => a - b);
       const bytes = await this.subset(font.bytes, [0, ...gids.filter((g) => g !== 0)]);
       this.writeFont(ref, id, font, gids, glyphs, bytes);
