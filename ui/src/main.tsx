@@ -5,15 +5,18 @@ import "./styles/base.css";
 import "./styles/shell.css";
 import "./styles/messages.css";
 import { App } from "./shell/App";
-import { asDocument, createAppShell, sources } from "./shell/appShell";
+import { createAppShell, sources } from "./shell/appShell";
 import { DocumentView } from "./shell/DocumentView";
+import { createSaveRoutine } from "./save";
+import { appWriterDeps } from "./writer/appDeps";
+import { pendingMarkupGeometry } from "./writer/pendingMarkup";
 
-const shell = createAppShell();
+const shell = createAppShell({ saveRoutine: createSaveRoutine(() => appWriterDeps(pendingMarkupGeometry)) });
 const root = document.getElementById("root");
 if (!root) throw new Error("The page has no #root element.");
 
 createRoot(root).render(
   <StrictMode>
-    <App shell={shell} sources={sources} renderDocument={(tab) => tab.doc && <DocumentView tab={tab} doc={asDocument(tab.doc)} />} />
+    <App shell={shell} sources={sources} renderDocument={(tab, session) => <DocumentView tab={tab} session={session} />} />
   </StrictMode>,
 );

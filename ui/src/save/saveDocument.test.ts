@@ -1,5 +1,7 @@
 import { execFileSync } from "node:child_process";
-import { describe, expect, test } from "vitest";
+import { describe, expect, test, vi } from "vitest";
+
+vi.setConfig({ testTimeout: 30_000 });
 import { sourceEntries, type PageList } from "../document/pageRef";
 import type { FileSource } from "../engine/types";
 import { pagesPdf, signedPdf } from "../writer/testing/fixtures";

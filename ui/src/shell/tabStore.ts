@@ -10,8 +10,8 @@ import { cycleTarget, removeTab, updateTab } from "./tabs";
 export type TabStatus = "loading" | "password" | "error" | "ready";
 export type { SaveMode };
 
-/** What the tab store needs of a document. */
-export interface TabDocument {
+/** What the tab store needs of a tab's session. */
+export interface TabSession {
   readonly dirty: boolean;
   subscribe(listener: () => void): () => void;
   close(): Promise<void>;
@@ -24,38 +24,39 @@ export interface TabEngine {
   close(): Promise<void> | void;
 }
 
-export interface DocumentTab<D extends TabDocument = TabDocument> {
+export interface DocumentTab<S extends TabSession = TabSession> {
   readonly id: string;
   readonly title: string;
   readonly path?: string;
   readonly status: TabStatus;
   readonly source?: FileSource;
-  readonly doc?: D;
+  readonly session?: S;
   readonly pageCount?: number;
   readonly initial?: Position | null;
   readonly error?: string;
   readonly passwordIncorrect: boolean;
   readonly docVersion: number;
-  /** The document's unsaved-changes flag, mirrored so views redraw when it flips. */
+  /** The session's unsaved-changes flag, mirrored so views redraw when it flips. */
   readonly dirty: boolean;
 }
 
-export interface TabStoreState<D extends TabDocument> {
-  readonly tabs: readonly DocumentTab<D>[];
+export interface TabStoreState<S extends TabSession> {
+  readonly tabs: readonly DocumentTab<S>[];
   readonly activeId: string | null;
 }
 
-export interface TabStoreDeps<D extends TabDocument> {
+export interface TabStoreDeps<S extends TabSession, E extends TabEngine = TabEngine> {
   hostSource(path: string): Promise<FileSource>;
   fileSource(file: File): Promise<FileSource>;
-  createEngine(): TabEngine;
-  createDocument(engine: TabEngine, source: FileSource, password: string | undefined): D;
+  createEngine(): E;
+  createSession(engine: E, source: FileSource, password: string | undefined): S;
   positionGet(key: string): Promise<Position | null>;
   positionSet(key: string, position: PositionInput): Promise<void>;
   recentAdd(path: string, name: string): Promise<RecentFile[]>;
   recentRemove(path: string): Promise<RecentFile[]>;
   askChoice(request: ChoiceRequest): Promise<string>;
-  clearSearch(): void;
+  /** Called for the session of the tab being left (another tab comes forward or it closes). */
+  clearSearch(session: S): void;
   /** The save flow; without it the unsaved-changes question offers no "Save". */
   saveTab?: (id: string, mode: SaveMode) => Promise<boolean>;
   positionDelayMs?: number;
@@ -72,8 +73,8 @@ function messageOf(err: unknown): string {
   return typeof err === "string" ? err : "";
 }
 
-export class TabStore<D extends TabDocument> {
-  readonly state = new Store<TabStoreState<D>>({ tabs: [], activeId: null });
+export class TabStore<S extends TabSession, E extends TabEngine = TabEngine> {
+  readonly state = new Store<TabStoreState<S>>({ tabs: [], activeId: null });
   readonly recentStore = new Store<{ readonly list: readonly RecentFile[] }>({ list: [] });
 
   private counter = 0;
@@ -81,15 +82,15 @@ export class TabStore<D extends TabDocument> {
   private readonly openTokens = new Map<string, number>();
   private readonly latest = new Map<string, PositionInput>();
   private readonly timers = new Map<string, ReturnType<typeof setTimeout>>();
-  private readonly docWatchers = new Map<string, () => void>();
+  private readonly sessionWatchers = new Map<string, () => void>();
 
-  constructor(private readonly deps: TabStoreDeps<D>) {}
+  constructor(private readonly deps: TabStoreDeps<S, E>) {}
 
-  get tabs(): readonly DocumentTab<D>[] {
+  get tabs(): readonly DocumentTab<S>[] {
     return this.state.get().tabs;
   }
 
-  get active(): DocumentTab<D> | null {
+  get active(): DocumentTab<S> | null {
     const { tabs, activeId } = this.state.get();
     return tabs.find((t) => t.id === activeId) ?? null;
   }
@@ -102,7 +103,7 @@ export class TabStore<D extends TabDocument> {
     this.recentStore.set({ list });
   }
 
-  tab(id: string): DocumentTab<D> | undefined {
+  tab(id: string): DocumentTab<S> | undefined {
     return this.tabs.find((t) => t.id === id);
   }
 
@@ -163,26 +164,26 @@ export class TabStore<D extends TabDocument> {
   async close(id: string): Promise<boolean> {
     const tab = this.tab(id);
     if (!tab) return true;
-    if (tab.doc?.dirty) {
+    if (tab.session?.dirty) {
       this.activate(id);
       const answer = await this.deps.askChoice(this.unsavedQuestion(tab.title));
       if (answer !== "discard") {
         if (answer !== "save" || !this.deps.saveTab) return false;
         if (!(await this.deps.saveTab(id, "save"))) return false;
-        if (this.tab(id)?.doc?.dirty) return false;
+        if (this.tab(id)?.session?.dirty) return false;
       }
     }
     const current = this.tab(id);
     if (!current) return true;
     this.flushPosition(id);
     this.nextToken(id);
-    this.docWatchers.get(id)?.();
-    this.docWatchers.delete(id);
+    this.sessionWatchers.get(id)?.();
+    this.sessionWatchers.delete(id);
     this.latest.delete(id);
-    if (current.doc) {
-      current.doc.close().catch((err: unknown) => console.error("[tabs] closing a document failed", err));
+    if (current.session) {
+      current.session.close().catch((err: unknown) => console.error("[tabs] closing a document failed", err));
     }
-    if (this.state.get().activeId === id) this.deps.clearSearch();
+    if (this.state.get().activeId === id && current.session) this.deps.clearSearch(current.session);
     this.state.set(removeTab(this.state.get(), id));
     this.openTokens.delete(id);
     return true;
@@ -191,8 +192,7 @@ export class TabStore<D extends TabDocument> {
   activate(id: string): void {
     const { activeId } = this.state.get();
     if (activeId === id || !this.tab(id)) return;
-    if (activeId !== null) this.rememberPosition(activeId);
-    this.deps.clearSearch();
+    if (activeId !== null) this.leave(activeId);
     this.state.set({ activeId: id });
   }
 
@@ -215,7 +215,7 @@ export class TabStore<D extends TabDocument> {
 
   /** Closes every tab with unsaved changes in turn; answers false at the first refusal. */
   async closeDirtyTabs(): Promise<boolean> {
-    for (const tab of this.tabs.filter((t) => t.doc?.dirty)) {
+    for (const tab of this.tabs.filter((t) => t.session?.dirty)) {
       if (!(await this.close(tab.id))) return false;
     }
     return true;
@@ -227,40 +227,40 @@ export class TabStore<D extends TabDocument> {
    */
   async reopenSaved(id: string, path: string): Promise<boolean> {
     const tab = this.tab(id);
-    if (!tab?.doc) return false;
+    if (!tab?.session) return false;
     const initial = this.latest.get(id) ?? tab.initial ?? null;
     const password = tab.source ? this.passwords.get(tab.source) : undefined;
     const engine = this.deps.createEngine();
     let source: FileSource;
-    let doc: D;
+    let session: S;
     try {
       source = await this.deps.hostSource(path);
       await engine.open(source, password === undefined ? {} : { password });
-      doc = this.deps.createDocument(engine, source, password);
+      session = this.deps.createSession(engine, source, password);
     } catch (err) {
       console.warn("[tabs] reopening the saved file failed", err);
       await engine.close();
       return false;
     }
     const now = this.tab(id);
-    if (!now?.doc) {
-      await doc.close();
+    if (!now?.session) {
+      await session.close();
       return false;
     }
     if (password !== undefined) this.passwords.set(source, password);
-    const old = now.doc;
+    const old = now.session;
     this.flushPosition(id);
     this.patch(id, {
       path,
       title: source.name,
       source,
-      doc,
+      session,
       pageCount: engine.pageCount,
       initial: initial === null ? null : { updatedAt: 0, ...initial },
       docVersion: now.docVersion + 1,
-      dirty: doc.dirty,
+      dirty: session.dirty,
     });
-    this.watchDocument(id, doc);
+    this.watchSession(id, session);
     old.close().catch((err: unknown) => console.error("[tabs] closing a document failed", err));
     this.deps.recentAdd(path, source.name).then(
       (list) => this.setRecent(list),
@@ -290,7 +290,7 @@ export class TabStore<D extends TabDocument> {
   private addTab(fields: { title: string; path?: string }): string {
     this.counter += 1;
     const id = `tab-${this.counter}`;
-    const tab: DocumentTab<D> = {
+    const tab: DocumentTab<S> = {
       id,
       title: fields.title,
       ...(fields.path === undefined ? {} : { path: fields.path }),
@@ -300,13 +300,12 @@ export class TabStore<D extends TabDocument> {
       dirty: false,
     };
     const { tabs, activeId } = this.state.get();
-    if (activeId !== null) this.rememberPosition(activeId);
-    this.deps.clearSearch();
+    if (activeId !== null) this.leave(activeId);
     this.state.set({ tabs: [...tabs, tab], activeId: id });
     return id;
   }
 
-  private patch(id: string, patch: Partial<DocumentTab<D>>): void {
+  private patch(id: string, patch: Partial<DocumentTab<S>>): void {
     this.state.set({ tabs: updateTab(this.state.get().tabs, id, patch) });
   }
 
@@ -344,9 +343,9 @@ export class TabStore<D extends TabDocument> {
       }
       return;
     }
-    let doc: D;
+    let session: S;
     try {
-      doc = this.deps.createDocument(engine, source, password);
+      session = this.deps.createSession(engine, source, password);
     } catch (err) {
       await engine.close();
       this.patch(id, { status: "error", error: messageOf(err) });
@@ -355,14 +354,14 @@ export class TabStore<D extends TabDocument> {
     if (password !== undefined) this.passwords.set(source, password);
     this.patch(id, {
       status: "ready",
-      doc,
+      session,
       pageCount: engine.pageCount,
       initial: position,
       error: undefined,
       passwordIncorrect: false,
-      dirty: doc.dirty,
+      dirty: session.dirty,
     });
-    this.watchDocument(id, doc);
+    this.watchSession(id, session);
     if (source.path !== undefined) {
       this.deps.recentAdd(source.path, source.name).then(
         (list) => this.setRecent(list),
@@ -371,13 +370,19 @@ export class TabStore<D extends TabDocument> {
     }
   }
 
-  private watchDocument(id: string, doc: D): void {
-    this.docWatchers.get(id)?.();
-    const stop = doc.subscribe(() => {
+  private watchSession(id: string, session: S): void {
+    this.sessionWatchers.get(id)?.();
+    const stop = session.subscribe(() => {
       const tab = this.tab(id);
-      if (tab?.doc === doc && tab.dirty !== doc.dirty) this.patch(id, { dirty: doc.dirty });
+      if (tab?.session === session && tab.dirty !== session.dirty) this.patch(id, { dirty: session.dirty });
     });
-    this.docWatchers.set(id, stop);
+    this.sessionWatchers.set(id, stop);
+  }
+
+  private leave(id: string): void {
+    this.rememberPosition(id);
+    const session = this.tab(id)?.session;
+    if (session) this.deps.clearSearch(session);
   }
 
   private rememberPosition(id: string): void {

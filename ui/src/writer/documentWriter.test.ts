@@ -2,7 +2,7 @@ import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { afterEach, describe, expect, test } from "vitest";
+import { afterEach, describe, expect, test, vi } from "vitest";
 import { blankEntry, sourceEntries, type PageList, type PageRef } from "../document/pageRef";
 import type { MarkupItem } from "../markup/types";
 import { DocumentWriter } from "./documentWriter";
@@ -11,6 +11,9 @@ import { testMarkup } from "./testing/markup";
 import { rgbaPng } from "./testing/png";
 import { testSubset, testText } from "./testing/text";
 import { written, type Written } from "./testing/readers";
+
+// Every case runs the real readers (qpdf, poppler, mutool) on what it writes.
+vi.setConfig({ testTimeout: 30_000 });
 
 const deps = { markup: testMarkup, text: testText, subset: testSubset, now: () => new Date(Date.UTC(2026, 2, 14, 9, 30, 5)) };
 const opened: Written[] = [];

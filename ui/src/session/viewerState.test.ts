@@ -1,5 +1,5 @@
 import { describe, expect, test, vi } from "vitest";
-import { ViewerControllerSlot, viewerState, type ViewerController } from "./viewer";
+import { initialViewerState, ViewerControllerSlot, type ViewerController } from "./viewerState";
 
 function controller(): ViewerController {
   return {
@@ -13,9 +13,9 @@ function controller(): ViewerController {
   };
 }
 
-describe("viewerState", () => {
+describe("viewer state", () => {
   test("starts before any report with page 0 and automatic zoom", () => {
-    expect(viewerState.get()).toEqual({ page: 0, pageCount: 0, zoom: 1, zoomMode: "auto" });
+    expect(initialViewerState).toEqual({ page: 0, pageCount: 0, zoom: 1, zoomMode: "auto" });
   });
 });
 

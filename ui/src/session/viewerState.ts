@@ -1,4 +1,5 @@
-import { Store } from "./store";
+// What a tab's page view publishes (ViewerState) and the operations it offers (ViewerController).
+import { Store } from "../state/store";
 
 export type ZoomMode = "auto" | "fit-width" | "fit-page" | "custom";
 
@@ -13,10 +14,7 @@ export interface ViewerState {
 
 export const initialViewerState: ViewerState = { page: 0, pageCount: 0, zoom: 1, zoomMode: "auto" };
 
-/** Written only by the mounted page view. */
-export const viewerState = new Store<ViewerState>(initialViewerState);
-
-/** The control operations of the mounted page view. */
+/** The control operations of a mounted page view. */
 export interface ViewerController {
   zoomIn(): void;
   zoomOut(): void;
@@ -28,8 +26,8 @@ export interface ViewerController {
 }
 
 /**
- * One global slot for the mounted page view's operations. An unmounting view clears it only when
- * it still holds that view's own operations, so a newer view that mounted first keeps its place.
+ * The slot for the operations of a session's mounted page view. An unmounting view clears it only
+ * when it still holds that view's own operations, so a newer view that mounted first keeps its place.
  */
 export class ViewerControllerSlot {
   private readonly store = new Store<{ current: ViewerController | null }>({ current: null });
@@ -50,5 +48,3 @@ export class ViewerControllerSlot {
     return this.store.subscribe((state) => listener(state.current));
   }
 }
-
-export const viewerController = new ViewerControllerSlot();

@@ -1,14 +1,14 @@
 import { type Mock, beforeEach, describe, expect, test, vi } from "vitest";
-import type { SearchMatch, SearchOptions } from "../engine/types";
+import { createMatcher } from "../document/matcher";
+import type { SearchMatch, SearchOptions } from "../document/search";
 import { Store } from "../state/store";
-import { createMatcher } from "./matcher";
 import {
   type FrameScheduler,
   type SearchableDocument,
   SearchController,
   type SearchState,
   initialSearchState,
-} from "./searchState";
+} from "./searchController";
 
 /** Frames that run only when the test says so. */
 class ManualFrames implements FrameScheduler {

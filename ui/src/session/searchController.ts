@@ -1,10 +1,7 @@
-// Find-in-document state and its operations: one search store for the whole UI, at most one
-// running search, results published at most once per animation frame.
-import type { SearchMatch, SearchOptions } from "../engine/types";
+// Find-in-document state and its operations for one session: at most one running search,
+// results published at most once per animation frame.
+import type { SearchMatch, SearchOptions } from "../document/search";
 import { Store } from "../state/store";
-import { viewerState } from "../state/viewer";
-
-export type { SearchMatch };
 
 export interface SearchState {
   /** The search bar is shown. */
@@ -67,7 +64,7 @@ export class SearchController {
   private active: RunningSearch | null = null;
 
   constructor(
-    readonly store: Store<SearchState>,
+    readonly store: Store<SearchState> = new Store<SearchState>(initialSearchState),
     private readonly frames: FrameScheduler = animationFrames,
     private readonly log: (message: string, error: unknown) => void = (message, error) =>
       console.error(message, error),
@@ -174,34 +171,4 @@ export class SearchController {
     }
     this.store.set(patch);
   }
-}
-
-export const searchState = new Store<SearchState>(initialSearchState);
-
-const controller = new SearchController(searchState);
-
-export function runSearch(document: SearchableDocument, query: string, fromPage: number): Promise<void> {
-  return controller.runSearch(document, query, fromPage);
-}
-
-export function stepMatch(direction: 1 | -1): void {
-  controller.stepMatch(direction);
-}
-
-export function clearSearch(): void {
-  controller.clearSearch();
-}
-
-export function openSearch(): void {
-  controller.openSearch();
-}
-
-export function setCaseSensitive(caseSensitive: boolean): void {
-  controller.setCaseSensitive(caseSensitive);
-}
-
-/** The page a new search starts from: the page being read, or 1 before the view reported one. */
-export function searchFromPage(): number {
-  const { page } = viewerState.get();
-  return page > 0 ? page : 1;
 }
