@@ -291,23 +291,26 @@ describe("annotations", () => {
   });
 
   test("a page used twice carries independent annotations", async () => {
-    const { bytes, squareRef } = annotatedPdf();
+    const { bytes, noteRef, squareRef } = annotatedPdf();
     const [p1] = main(1);
     const blue: MarkupItem = { id: `f${squareRef}`, origin: squareRef, kind: "square", color: "#0000ff", opacity: 1, rect: { x: 20, y: 20, w: 100, h: 60 }, strokeWidth: 3, fill: null };
     const again = { ...p1, id: "p-again" };
-    const out = await build(bytes, [withMarkup(p1, [blue]), withMarkup(again, [], [squareRef])]);
+    const out = await build(bytes, [withMarkup(p1, [blue]), withMarkup(again, [], [noteRef])]);
     expect(out.pageCount()).toBe(2);
     const first = out.show("pages/1/Annots");
     const second = out.show("pages/2/Annots");
-    expect(first.match(/\d+ 0 R/g)).toHaveLength(3);
-    expect(second.match(/\d+ 0 R/g)).toHaveLength(2);
+    expect(refs(first)).toHaveLength(3);
+    expect(refs(second)).toHaveLength(1);
+    expect(refs(second)[0]).not.toBe(refs(first)[2]);
+    // The edit on the first use leaves the second use's square as the file had it.
     expect(out.show("pages/1/Annots/3")).toMatch(/\/C \[0 0 1\]/);
+    expect(out.show("pages/2/Annots/1")).toMatch(/\/C \[1 0 0\]/);
+    expect(out.show("pages/2/Annots/1")).toMatch(/\/BE/);
+    // The first use keeps its note and popup; the second use's copies are gone from the file.
+    expect(out.plain().match(/\/Subtype \/Popup/g)).toHaveLength(1);
+    expect(refNumber(out.show("pages/1/Annots/1"), "Popup")).toBe(refs(first)[1]);
     expect(out.text(1)).toBe("Annotated");
     expect(out.text(2)).toBe("Annotated");
-    // The note's copy on page 2 points at its own popup copy.
-    const note2 = out.show("pages/2/Annots/1");
-    expect(refNumber(note2, "Popup")).toBe(refs(second)[1]);
-    expect(refs(second)[1]).not.toBe(refs(first)[1]);
   });
 });
 
