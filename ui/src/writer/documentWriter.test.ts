@@ -385,3 +385,26 @@ describe("signatures and text boxes", () => {
     for (const size of sizes) expect(size).toBeLessThan(60000);
   });
 });
+
+describe("round trips over the engine's fixtures", () => {
+  const fixtures = join(__dirname, "../../tests/fixtures");
+  test.each(["hello-world.pdf", "arabic.pdf", "actual-text.pdf", "rotated-text.pdf", "annotations.pdf", "outline.pdf", "huge-page.pdf", "signed-form.pdf"])(
+    "%s with its first page turned and its last page removed",
+    async (name) => {
+      const bytes = readFileSync(join(fixtures, name));
+      const count = Number(/Pages:\s+(\d+)/.exec(execFileSync("pdfinfo", ["-"], { input: bytes, encoding: "utf8" }))?.[1]);
+      const entries = main(count);
+      const pages = [{ ...entries[0], rotation: 90 as const }, ...entries.slice(1, count > 1 ? -1 : undefined)];
+      const out = await build(bytes, pages);
+      expect(out.pageCount()).toBe(pages.length);
+      expect(out.pageSizes()[0].rot % 180).not.toBe(0);
+    },
+  );
+
+  test("a signed file keeps its signature value when it is saved anyway", async () => {
+    const [p1] = main(1);
+    const out = await build(signedPdf(), [{ ...p1, rotation: 180 }]);
+    expect(out.plain()).toMatch(/\/Type \/Sig/);
+    expect((await DocumentWriter.open(readFileSync(out.path))).signedFields()).toEqual(["Approval", "Group.Inner"]);
+  });
+});
