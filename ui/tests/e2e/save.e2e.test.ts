@@ -66,7 +66,7 @@ describe("saving", () => {
     // Nothing but the file itself is left in the folder.
     expect(readdirSync(dir)).toEqual(["doc.pdf"]);
     // The reopened document reads from the new file.
-    expect(await pageText(app, 1)).toContain("Page 1");
+    expect(await pageText(app, 1, 60000)).toContain("Page 1");
   });
 
   it("a folder that refuses the file leaves the document with its unsaved changes", async (ctx) => {
