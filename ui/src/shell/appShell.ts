@@ -1,5 +1,6 @@
 // The shell wired to the real host commands, document engine and document model.
 import { EditableDocument } from "../document/editableDocument";
+import type { MarkupPainter } from "../document/markupPainter";
 import { createDocumentEngine } from "../engine/documentEngine";
 import { browserFileSource } from "../engine/fileSource";
 import { positionGet, positionSet, recentAdd, recentRemove } from "../host/commands";
@@ -11,8 +12,15 @@ import { Shell } from "./shell";
 
 export const sources: DropSources = { hostSource: openHostFile, fileSource: browserFileSource };
 
-/** Features are the other areas' contributions (saving, printing, markup tools, updates). */
-export function createAppShell(features: ShellFeatures = {}): Shell {
+/** What the other areas contribute when the app assembles its shell. */
+export interface AppParts {
+  /** Saving, printing, markup tools, updates. */
+  readonly features?: ShellFeatures;
+  /** Draws markup items over page pictures (pages, thumbnails) of every document. */
+  readonly paintMarkup?: MarkupPainter;
+}
+
+export function createAppShell({ features = {}, paintMarkup }: AppParts = {}): Shell {
   return new Shell(
     {
       hostSource: openHostFile,
@@ -21,7 +29,7 @@ export function createAppShell(features: ShellFeatures = {}): Shell {
       createDocument: (engine, source, password) =>
         new EditableDocument(
           { engine, source, ...(password === undefined ? {} : { password }) },
-          { createEngine: createDocumentEngine },
+          { createEngine: createDocumentEngine, ...(paintMarkup ? { paintMarkup } : {}) },
         ),
       positionGet,
       positionSet,

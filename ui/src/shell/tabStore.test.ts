@@ -2,7 +2,8 @@ import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import type { FileSource } from "../engine/types";
 import type { Position, RecentFile } from "../host/types";
 import type { ChoiceRequest } from "../state/messages";
-import { TabStore, type TabEngine, type TabStoreDeps } from "./tabStore";
+import type { TabEngine } from "./sessionOpener";
+import { TabStore, type TabStoreDeps } from "./tabStore";
 
 class PasswordRequiredError extends Error {
   override name = "PasswordRequiredError";

@@ -1,11 +1,18 @@
-// The open documents as tabs: opening, retrying, closing, switching and reading positions.
+// The open documents as tabs: adding, switching, retrying and closing them, each ready tab with
+// its session. Opening engines, reading positions, the recent list and the unsaved-changes
+// question are concerns of their own (sessionOpener, positionKeeper, recentFiles, unsavedChanges).
 import type { FileSource } from "../engine/types";
 import type { Position, PositionInput, RecentFile } from "../host/types";
 import type { SaveMode } from "../save/types";
 import type { ChoiceRequest } from "../state/messages";
 import { Store } from "../state/store";
+import { PositionKeeper } from "./positionKeeper";
+import { RecentFiles } from "./recentFiles";
 import { baseName } from "./relativeTime";
+import { messageOf, openEngine, type TabEngine } from "./sessionOpener";
 import { cycleTarget, removeTab, updateTab } from "./tabs";
+import { mayCloseUnsaved } from "./unsavedChanges";
+
 
 export type TabStatus = "loading" | "password" | "error" | "ready";
 export type { SaveMode };
@@ -15,13 +22,6 @@ export interface TabSession {
   readonly dirty: boolean;
   subscribe(listener: () => void): () => void;
   close(): Promise<void>;
-}
-
-/** What the tab store needs of a document engine. */
-export interface TabEngine {
-  open(source: FileSource, options?: { password?: string }): Promise<void>;
-  readonly pageCount: number;
-  close(): Promise<void> | void;
 }
 
 export interface DocumentTab<S extends TabSession = TabSession> {
@@ -62,29 +62,26 @@ export interface TabStoreDeps<S extends TabSession, E extends TabEngine = TabEng
   positionDelayMs?: number;
 }
 
-export const POSITION_SAVE_DELAY_MS = 600;
-
-function isPasswordError(err: unknown): err is Error & { incorrect: boolean } {
-  return err instanceof Error && err.name === "PasswordRequiredError";
-}
-
-function messageOf(err: unknown): string {
-  if (err instanceof Error) return err.message;
-  return typeof err === "string" ? err : "";
-}
-
 export class TabStore<S extends TabSession, E extends TabEngine = TabEngine> {
   readonly state = new Store<TabStoreState<S>>({ tabs: [], activeId: null });
-  readonly recentStore = new Store<{ readonly list: readonly RecentFile[] }>({ list: [] });
+  readonly recentFiles: RecentFiles;
 
   private counter = 0;
   /** Raised for a tab by every open step and by closing, so a late open step knows it is stale. */
   private readonly openTokens = new Map<string, number>();
-  private readonly latest = new Map<string, PositionInput>();
-  private readonly timers = new Map<string, ReturnType<typeof setTimeout>>();
+  private readonly positions: PositionKeeper;
   private readonly sessionWatchers = new Map<string, () => void>();
+  /** The password each source was opened with, for reopening it after a save. */
+  private readonly passwords = new WeakMap<FileSource, string>();
 
-  constructor(private readonly deps: TabStoreDeps<S, E>) {}
+  constructor(private readonly deps: TabStoreDeps<S, E>) {
+    this.recentFiles = new RecentFiles(deps);
+    this.positions = new PositionKeeper(
+      (key, position) => deps.positionSet(key, position),
+      (id) => this.tab(id)?.source?.key,
+      deps.positionDelayMs,
+    );
+  }
 
   get tabs(): readonly DocumentTab<S>[] {
     return this.state.get().tabs;
@@ -95,12 +92,16 @@ export class TabStore<S extends TabSession, E extends TabEngine = TabEngine> {
     return tabs.find((t) => t.id === activeId) ?? null;
   }
 
+  get recentStore(): Store<{ readonly list: readonly RecentFile[] }> {
+    return this.recentFiles.store;
+  }
+
   get recent(): readonly RecentFile[] {
-    return this.recentStore.get().list;
+    return this.recentFiles.list;
   }
 
   setRecent(list: readonly RecentFile[]): void {
-    this.recentStore.set({ list });
+    this.recentFiles.set(list);
   }
 
   tab(id: string): DocumentTab<S> | undefined {
@@ -121,10 +122,7 @@ export class TabStore<S extends TabSession, E extends TabEngine = TabEngine> {
       source = await this.deps.hostSource(path);
     } catch (err) {
       if (this.isCurrent(id, token)) this.patch(id, { status: "error", error: messageOf(err) });
-      this.deps.recentRemove(path).then(
-        (list) => this.setRecent(list),
-        () => {},
-      );
+      this.recentFiles.remove(path);
       return;
     }
     if (!this.isCurrent(id, token)) return;
@@ -166,20 +164,20 @@ export class TabStore<S extends TabSession, E extends TabEngine = TabEngine> {
     if (!tab) return true;
     if (tab.session?.dirty) {
       this.activate(id);
-      const answer = await this.deps.askChoice(this.unsavedQuestion(tab.title));
-      if (answer !== "discard") {
-        if (answer !== "save" || !this.deps.saveTab) return false;
-        if (!(await this.deps.saveTab(id, "save"))) return false;
-        if (this.tab(id)?.session?.dirty) return false;
-      }
+      const { saveTab } = this.deps;
+      const mayClose = await mayCloseUnsaved(tab.title, {
+        askChoice: (request) => this.deps.askChoice(request),
+        ...(saveTab ? { save: () => saveTab(id, "save") } : {}),
+        stillDirty: () => this.tab(id)?.session?.dirty === true,
+      });
+      if (!mayClose) return false;
     }
     const current = this.tab(id);
     if (!current) return true;
-    this.flushPosition(id);
+    this.positions.close(id);
     this.nextToken(id);
     this.sessionWatchers.get(id)?.();
     this.sessionWatchers.delete(id);
-    this.latest.delete(id);
     if (current.session) {
       current.session.close().catch((err: unknown) => console.error("[tabs] closing a document failed", err));
     }
@@ -203,14 +201,12 @@ export class TabStore<S extends TabSession, E extends TabEngine = TabEngine> {
 
   /** Receives the page view's latest reading position; it is stored once scrolling settles. */
   reportView(id: string, position: PositionInput): void {
-    if (!this.tab(id)) return;
-    this.latest.set(id, position);
-    const pending = this.timers.get(id);
-    if (pending !== undefined) clearTimeout(pending);
-    this.timers.set(
-      id,
-      setTimeout(() => this.flushPosition(id), this.deps.positionDelayMs ?? POSITION_SAVE_DELAY_MS),
-    );
+    if (this.tab(id)) this.positions.report(id, position);
+  }
+
+  /** Stores every position still waiting for its delay; the window is about to close. */
+  flushPositions(): Promise<void> {
+    return this.positions.flushAll();
   }
 
   /** Closes every tab with unsaved changes in turn; answers false at the first refusal. */
@@ -228,18 +224,19 @@ export class TabStore<S extends TabSession, E extends TabEngine = TabEngine> {
   async reopenSaved(id: string, path: string): Promise<boolean> {
     const tab = this.tab(id);
     if (!tab?.session) return false;
-    const initial = this.latest.get(id) ?? tab.initial ?? null;
+    const initial = this.positions.latest(id) ?? tab.initial ?? null;
     const password = tab.source ? this.passwords.get(tab.source) : undefined;
-    const engine = this.deps.createEngine();
     let source: FileSource;
     let session: S;
+    let pageCount: number;
     try {
       source = await this.deps.hostSource(path);
-      await engine.open(source, password === undefined ? {} : { password });
-      session = this.deps.createSession(engine, source, password);
+      const opening = await openEngine(() => this.deps.createEngine(), source, password);
+      if (opening.kind !== "opened") throw new Error(opening.kind === "error" ? opening.message : "password");
+      pageCount = opening.engine.pageCount;
+      session = this.createSession(opening.engine, source, password);
     } catch (err) {
       console.warn("[tabs] reopening the saved file failed", err);
-      await engine.close();
       return false;
     }
     const now = this.tab(id);
@@ -249,42 +246,33 @@ export class TabStore<S extends TabSession, E extends TabEngine = TabEngine> {
     }
     if (password !== undefined) this.passwords.set(source, password);
     const old = now.session;
-    this.flushPosition(id);
+    void this.positions.flush(id);
     this.patch(id, {
       path,
       title: source.name,
       source,
       session,
-      pageCount: engine.pageCount,
+      pageCount,
       initial: initial === null ? null : { updatedAt: 0, ...initial },
       docVersion: now.docVersion + 1,
       dirty: session.dirty,
     });
     this.watchSession(id, session);
     old.close().catch((err: unknown) => console.error("[tabs] closing a document failed", err));
-    this.deps.recentAdd(path, source.name).then(
-      (list) => this.setRecent(list),
-      () => {},
-    );
+    this.recentFiles.add(path, source.name);
     return true;
   }
 
   // ---- inside ----
 
-  private readonly passwords = new WeakMap<FileSource, string>();
-
-  private unsavedQuestion(title: string): ChoiceRequest {
-    const choices = [
-      { id: "discard", label: "Don\u2019t save" },
-      { id: "cancel", label: "Cancel" },
-      ...(this.deps.saveTab ? [{ id: "save", label: "Save", primary: true }] : []),
-    ];
-    return {
-      title: `Save changes to \u201C${title}\u201D?`,
-      message: "Your page changes will be lost if you don\u2019t save them.",
-      choices,
-      dismissId: "cancel",
-    };
+  /** A session over an opened engine; the engine is closed when the session cannot be made. */
+  private createSession(engine: E, source: FileSource, password: string | undefined): S {
+    try {
+      return this.deps.createSession(engine, source, password);
+    } catch (err) {
+      void engine.close();
+      throw err;
+    }
   }
 
   private addTab(fields: { title: string; path?: string }): string {
@@ -321,33 +309,26 @@ export class TabStore<S extends TabSession, E extends TabEngine = TabEngine> {
 
   private async openStep(id: string, source: FileSource, password?: string): Promise<void> {
     const token = this.nextToken(id);
-    const engine = this.deps.createEngine();
-    const [opened, position] = await Promise.all([
-      engine.open(source, password === undefined ? {} : { password }).then(
-        () => null,
-        (err: unknown) => ({ err }),
-      ),
+    const [opening, position] = await Promise.all([
+      openEngine(() => this.deps.createEngine(), source, password),
       this.deps.positionGet(source.key).catch(() => null),
     ]);
     if (!this.isCurrent(id, token)) {
-      await engine.close();
+      if (opening.kind === "opened") await opening.engine.close();
       return;
     }
-    if (opened !== null) {
-      await engine.close();
-      if (!this.isCurrent(id, token)) return;
-      if (isPasswordError(opened.err)) {
-        this.patch(id, { status: "password", passwordIncorrect: opened.err.incorrect === true });
-      } else {
-        this.patch(id, { status: "error", error: messageOf(opened.err) });
-      }
+    if (opening.kind === "password") {
+      this.patch(id, { status: "password", passwordIncorrect: opening.incorrect });
+      return;
+    }
+    if (opening.kind === "error") {
+      this.patch(id, { status: "error", error: opening.message });
       return;
     }
     let session: S;
     try {
-      session = this.deps.createSession(engine, source, password);
+      session = this.createSession(opening.engine, source, password);
     } catch (err) {
-      await engine.close();
       this.patch(id, { status: "error", error: messageOf(err) });
       return;
     }
@@ -355,19 +336,14 @@ export class TabStore<S extends TabSession, E extends TabEngine = TabEngine> {
     this.patch(id, {
       status: "ready",
       session,
-      pageCount: engine.pageCount,
+      pageCount: opening.engine.pageCount,
       initial: position,
       error: undefined,
       passwordIncorrect: false,
       dirty: session.dirty,
     });
     this.watchSession(id, session);
-    if (source.path !== undefined) {
-      this.deps.recentAdd(source.path, source.name).then(
-        (list) => this.setRecent(list),
-        () => {},
-      );
-    }
+    if (source.path !== undefined) this.recentFiles.add(source.path, source.name);
   }
 
   private watchSession(id: string, session: S): void {
@@ -379,33 +355,11 @@ export class TabStore<S extends TabSession, E extends TabEngine = TabEngine> {
     this.sessionWatchers.set(id, stop);
   }
 
+  /** Leaving a tab: its latest position becomes its initial one, and its search ends. */
   private leave(id: string): void {
-    this.rememberPosition(id);
+    const position = this.positions.latest(id);
+    if (position) this.patch(id, { initial: { updatedAt: 0, ...position } });
     const session = this.tab(id)?.session;
     if (session) this.deps.clearSearch(session);
-  }
-
-  private rememberPosition(id: string): void {
-    const position = this.latest.get(id);
-    if (position) this.patch(id, { initial: { updatedAt: 0, ...position } });
-  }
-
-  /** Stores every position still waiting for its delay; the window is about to close. */
-  async flushPositions(): Promise<void> {
-    await Promise.all([...this.timers.keys()].map((id) => this.flushPosition(id)));
-  }
-
-  private flushPosition(id: string): Promise<void> {
-    const pending = this.timers.get(id);
-    if (pending === undefined) return Promise.resolve();
-    clearTimeout(pending);
-    this.timers.delete(id);
-    const position = this.latest.get(id);
-    const key = this.tab(id)?.source?.key;
-    if (!position || key === undefined) return Promise.resolve();
-    return this.deps.positionSet(key, position).then(
-      () => {},
-      () => {},
-    );
   }
 }
