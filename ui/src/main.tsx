@@ -11,7 +11,7 @@ import { createSaveRoutine } from "./save";
 import { appWriterDeps } from "./writer/appDeps";
 import { pendingMarkupGeometry } from "./writer/pendingMarkup";
 
-const shell = createAppShell({ saveRoutine: createSaveRoutine(() => appWriterDeps(pendingMarkupGeometry)) });
+const shell = createAppShell({ features: { saveRoutine: createSaveRoutine(() => appWriterDeps(pendingMarkupGeometry)) } });
 const root = document.getElementById("root");
 if (!root) throw new Error("The page has no #root element.");
 
