@@ -69,6 +69,45 @@ describe("saving", () => {
     expect(await pageText(app, 1, 60000)).toContain("Page 1");
   });
 
+  it("Save As through the save dialog writes a new file and the tab moves to it", async () => {
+    const dir = join(work, "as");
+    mkdirSync(dir);
+    const file = join(dir, "orig.pdf");
+    await writePdf(file, numberedPages(2));
+    const before = readFileSync(file);
+    app = await startApp({ args: [file], cwd: dir });
+    await waitForDocument(app);
+    await focusDocument(app);
+    await press(app, "ctrl+r");
+    await waitFor(async () => windowTitle(app!) === `${DOT}orig.pdf${SUFFIX}`, "the unsaved mark");
+
+    await press(app, "ctrl+shift+s");
+    // The chooser opens with the file's name selected in its name field: replace it with a path.
+    const env = app.env;
+    // The chooser is a second visible top-level window of the program (its title is the program's name).
+    const dialog = await waitFor(async () => {
+      const r = spawnSync("xdotool", ["search", "--onlyvisible", "--name", "^korvia-viewer$"], { env, encoding: "utf8" });
+      const ids = r.stdout.trim().split("\n").filter(Boolean);
+      return (
+        ids.find((id) => {
+          const geometry = execFileSync("xdotool", ["getwindowgeometry", id], { env, encoding: "utf8" });
+          const [w, h] = (/Geometry: (\d+)x(\d+)/.exec(geometry) ?? []).slice(1).map(Number);
+          return w > 300 && h > 200;
+        }) ?? false
+      );
+    }, "the save dialog", 30000);
+    execFileSync("xdotool", ["windowfocus", "--sync", dialog], { env });
+    execFileSync("xdotool", ["key", "--window", dialog, "ctrl+a"], { env });
+    const target = join(dir, "copy.pdf");
+    execFileSync("xdotool", ["type", "--delay", "30", target], { env });
+    execFileSync("xdotool", ["key", "Return"], { env });
+
+    await waitFor(async () => windowTitle(app!) === `copy.pdf${SUFFIX}`, "the tab on the new file", 30000);
+    expect(rotations(target)).toEqual([90, 0]);
+    expect(readFileSync(file).equals(before)).toBe(true);
+    expect(await pageText(app, 1, 60000)).toContain("Page 1");
+  });
+
   it("a folder that refuses the file leaves the document with its unsaved changes", async (ctx) => {
     const dir = join(work, "locked");
     mkdirSync(dir);
