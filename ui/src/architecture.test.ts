@@ -54,6 +54,8 @@ function importProblem(from: string, target: string): string | null {
   const fromRank = rankOf(from);
   const targetRank = rankOf(target);
   if (fromRank === undefined) return `${from} is in no known area`;
+  // Test support may use the repository's fixture tools.
+  if (from.includes("/testing/") && target.startsWith("../../tools/")) return null;
   if (targetRank === undefined) return `${from} imports ${target}, which is in no known area`;
   if (target === "host/bridge.ts" && fromArea !== "host") {
     return `${from} reaches the bridge; use host/commands`;
@@ -102,6 +104,8 @@ describe("import directions", () => {
     ["document/pageOperations.ts", "host/commands.ts", "upward"],
     ["engine/fileSource.ts", "host/bridge.ts", "bridge"],
     ["shell/dropping.ts", "host/bridge.ts", "bridge"],
+    ["writer/testing/fixtures.ts", "../../tools/fixtures/pdfBuilder.mjs", null],
+    ["writer/fixtures.ts", "../../tools/fixtures/pdfBuilder.mjs", "no known area"],
   ])("%s -> %s", (from, target, problem) => {
     const found = importProblem(from, target);
     if (problem === null) expect(found).toBeNull();

@@ -1,5 +1,6 @@
 // The shell's part of saving: the busy message, the routine's hooks, reopening and messages.
 import type { FileSource } from "../engine/types";
+import type { SaveDeps, SaveResult, SignedAnswer } from "../save/types";
 import { downloadBytes } from "../host/browser";
 import { saveDialog, saveFile } from "../host/commands";
 import type { DocumentSession } from "../session/documentSession";
@@ -9,18 +10,7 @@ import { baseName } from "./relativeTime";
 import type { Shell } from "./shell";
 import type { SaveMode } from "./tabStore";
 
-export type SignedAnswer = "cancel" | "anyway" | "copy";
-
-export interface SaveDeps {
-  askSigned(names: readonly string[]): Promise<SignedAnswer>;
-  chooseSavePath(defaultName: string, defaultDir: string | null): Promise<string | null>;
-  writeFile(path: string, bytes: Uint8Array): Promise<void>;
-  keepInMemory(source: FileSource, bytes: Uint8Array): void;
-}
-
-export type SaveResult =
-  | { readonly status: "unchanged" | "cancelled" }
-  | { readonly status: "saved"; readonly path: string; readonly reopen: boolean };
+export type { SaveDeps, SaveResult, SignedAnswer };
 
 /** The save routine of the saving area: decides what to write and where, through `deps`. */
 export type SaveRoutine = (session: DocumentSession, mode: SaveMode, deps: SaveDeps) => Promise<SaveResult>;

@@ -3,6 +3,7 @@
 // question are concerns of their own (sessionOpener, positionKeeper, recentFiles, unsavedChanges).
 import type { FileSource } from "../engine/types";
 import type { Position, PositionInput, RecentFile } from "../host/types";
+import type { SaveMode } from "../save/types";
 import type { ChoiceRequest } from "../state/messages";
 import { Store } from "../state/store";
 import { PositionKeeper } from "./positionKeeper";
@@ -14,7 +15,7 @@ import { mayCloseUnsaved } from "./unsavedChanges";
 
 
 export type TabStatus = "loading" | "password" | "error" | "ready";
-export type SaveMode = "save" | "saveAs" | "export";
+export type { SaveMode };
 
 /** What the tab store needs of a tab's session. */
 export interface TabSession {
