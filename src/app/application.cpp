@@ -1,5 +1,7 @@
 #include "app/application.hpp"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -7,6 +9,7 @@
 #include "app/ui_assets.hpp"
 #include "app/window_commands.hpp"
 #include "platform/commands.hpp"
+#include "printing/print_worker.hpp"
 
 #if __has_include("commands/open_file/commands.hpp")
 #include "commands/open_file/commands.hpp"
@@ -170,9 +173,7 @@ void Application::on_files_dropped(const std::vector<std::string>& paths, double
 
 int run_process(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--print-worker") == 0) {
-    // The print worker joins here once printing exists; until then the request is refused.
-    std::fputs("korvia-viewer: the print worker is not available in this build\n", stderr);
-    return 2;
+    return printing::run_print_worker(STDIN_FILENO, STDOUT_FILENO);
   }
   try {
     Application application;
