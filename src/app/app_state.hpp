@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "commands/open_file/opened_files.hpp"
+#include "commands/print/print_jobs.hpp"
 
 namespace korvia {
 
@@ -19,6 +20,7 @@ class SignatureStore;
 struct AppState {
   commands::open_file::OpenedFiles opened_files;
   commands::open_file::PendingFiles pending_files;
+  commands::print::PrintJobs print_jobs;
 
   // Created during set-up, once the data folder is known.
   std::filesystem::path data_dir;

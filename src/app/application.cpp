@@ -10,6 +10,7 @@
 #include "app/window_commands.hpp"
 #include "platform/commands.hpp"
 #include "printing/print_worker.hpp"
+#include "commands/print/commands.hpp"
 
 #if __has_include("commands/open_file/commands.hpp")
 #include "commands/open_file/commands.hpp"
@@ -63,6 +64,7 @@ Application::Application()
 #endif
 #ifdef KORVIA_HAVE_SAVE_COMMANDS
   register_save_commands(table_);
+  register_print_commands(table_);
 #endif
 #ifdef KORVIA_HAVE_STORE_COMMANDS
   register_store_commands(table_);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 namespace korvia::printing {
 namespace {
@@ -38,7 +39,54 @@ struct Expander {
   }
 };
 
+bool is_separator(char c) { return c == ',' || c == ';' || c == ':'; }
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// Reads decimal digits at `at`; nothing when there are none. Saturates at the 32-bit maximum.
+std::optional<std::uint32_t> read_number(std::string_view text, std::size_t& at) {
+  std::uint64_t value = 0;
+  const std::size_t start = at;
+  while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+    value = std::min<std::uint64_t>(value * 10 + static_cast<std::uint64_t>(text[at] - '0'),
+                                    std::numeric_limits<std::uint32_t>::max());
+    ++at;
+  }
+  if (at == start) return std::nullopt;
+  return static_cast<std::uint32_t>(value);
+}
+
 }  // namespace
+
+PrintRanges parse_typed_ranges(std::string_view text) {
+  PrintRanges ranges;
+  std::size_t at = 0;
+  while (at < text.size() && ranges.pairs.size() < kMaxPageRanges) {
+    while (at < text.size() && is_space(text[at])) ++at;
+    if (at >= text.size()) break;
+    if (is_separator(text[at])) {
+      ++at;
+      continue;
+    }
+    PageRangePair pair{1, 1};
+    const std::optional<std::uint32_t> from = read_number(text, at);
+    if (from) pair.from = std::max<std::uint32_t>(*from, 1);
+    pair.to = pair.from;
+    while (at < text.size() && is_space(text[at])) ++at;
+    if (at < text.size() && text[at] == '-') {
+      ++at;
+      while (at < text.size() && is_space(text[at])) ++at;
+      const std::optional<std::uint32_t> to = read_number(text, at);
+      pair.to = to ? std::max<std::uint32_t>(*to, 1) : std::numeric_limits<std::uint32_t>::max();
+    } else if (!from) {
+      // Neither a number nor a range: skip the whole entry.
+      while (at < text.size() && !is_separator(text[at])) ++at;
+      continue;
+    }
+    ranges.pairs.push_back(pair);
+    while (at < text.size() && !is_separator(text[at])) ++at;
+  }
+  return ranges;
+}
 
 std::vector<std::uint32_t> expand_print_range(const PrintRange& range, std::uint32_t page_count) {
   if (page_count == 0) return {};

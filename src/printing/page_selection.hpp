@@ -2,6 +2,7 @@
 // Which pages a print dialog's choice selects, and which page each physical sheet carries.
 
 #include <cstdint>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -30,6 +31,11 @@ inline constexpr std::size_t kMaxPageRanges = 64;
 // 0-based page indices in print order; duplicates are kept. Empty when `page_count` is 0 or the
 // choice holds no pairs.
 std::vector<std::uint32_t> expand_print_range(const PrintRange& range, std::uint32_t page_count);
+
+// The pages typed into a print dialog's range field, such as "1-3, 7, 9-" or "5-2": pairs in the
+// order typed, separated by ',', ';' or ':'; a range typed backwards stays backwards; "-4" starts
+// at the first page and "9-" runs to the last. At most kMaxPageRanges pairs are kept.
+PrintRanges parse_typed_ranges(std::string_view text);
 
 // The page printed on `sheet` (0-based, below total_sheets). Collated prints the whole list once
 // per copy; uncollated prints every page `copies` times in a row.

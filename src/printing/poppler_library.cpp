@@ -28,7 +28,7 @@ PopplerLibrary::PopplerLibrary(const std::string& path) {
   handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
   if (handle_ == nullptr) throw std::runtime_error(loader_error(path.c_str()));
   try {
-    bind(handle_, "poppler_document_new_from_bytes", document_new_from_bytes);
+    bind(handle_, "poppler_document_new_from_stream", document_new_from_stream);
     bind(handle_, "poppler_document_get_n_pages", document_get_n_pages);
     bind(handle_, "poppler_document_get_page", document_get_page);
     bind(handle_, "poppler_page_get_size", page_get_size);

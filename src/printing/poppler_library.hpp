@@ -3,7 +3,7 @@
 // the program (and print through the web view instead).
 
 #include <cairo.h>
-#include <glib.h>
+#include <gio/gio.h>
 
 #include <memory>
 #include <string>
@@ -25,8 +25,10 @@ class PopplerLibrary {
   PopplerLibrary& operator=(const PopplerLibrary&) = delete;
   ~PopplerLibrary();
 
-  Document* (*document_new_from_bytes)(GBytes* bytes, const char* password,
-                                       GError** error) = nullptr;
+  // From a stream rather than from GBytes: this poppler's new_from_bytes crashes on a wrong
+  // password for AES-256 documents, while the stream path reports it.
+  Document* (*document_new_from_stream)(GInputStream* stream, goffset length, const char* password,
+                                        GCancellable* cancellable, GError** error) = nullptr;
   int (*document_get_n_pages)(Document* document) = nullptr;
   Page* (*document_get_page)(Document* document, int index) = nullptr;
   void (*page_get_size)(Page* page, double* width, double* height) = nullptr;

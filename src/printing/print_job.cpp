@@ -304,9 +304,9 @@ void write_job(int fd, const Job& job, const std::vector<std::uint8_t>& document
     std::string& text;
     ~WipeSettings() { wipe(text); }
   } wipe_settings{settings};
-  if (settings.size() > kMaxSettingsLength) throw std::runtime_error("print settings too large");
+  if (settings.size() > kMaxSettingsLength) throw JobRefused("print settings too large");
   if (document.size() > kMaxDocumentLength) {
-    throw std::runtime_error("The document is too large to print.");
+    throw JobRefused("The document is too large to print.");
   }
   std::uint8_t length_bytes[8];
   put_little_endian(static_cast<std::uint32_t>(settings.size()), length_bytes);

@@ -77,10 +77,16 @@ struct ReceivedJob {
 };
 ReceivedJob read_job(int fd);
 
-// Host side: items 1–4 onto `fd`. Nothing is written when a limit is exceeded. Throws
-// std::runtime_error with the text the run reports ("print settings too large", "The document is
-// too large to print.") or, for a failed write, the system's error text. The serialized settings
-// are zeroed before they are released.
+// A job the host refuses to send because it exceeds a limit of the protocol.
+class JobRefused : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Host side: items 1–4 onto `fd`. Nothing is written when a limit is exceeded: JobRefused with the
+// text the run reports ("print settings too large", "The document is too large to print."). A
+// failed write throws std::runtime_error with the system's error text. The serialized settings are
+// zeroed before they are released.
 void write_job(int fd, const Job& job, const std::vector<std::uint8_t>& document);
 
 // Host side: splits the worker's output into events. Feed it what each read returned; it answers

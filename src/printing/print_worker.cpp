@@ -1,6 +1,7 @@
 #include "printing/print_worker.hpp"
 
 #include <cairo-pdf.h>
+#include <gio/gio.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -132,11 +133,14 @@ class Worker {
 
  private:
   Event run_with(const PopplerLibrary& poppler) {
+    // The stream reads the received bytes in place: the document is held in memory once.
     GBytes* raw_bytes = g_bytes_new_static(document_.data(), document_.size());
-    GError* error = nullptr;
-    ObjectPtr document(poppler.document_new_from_bytes(
-        raw_bytes, job_.password ? job_.password->c_str() : nullptr, &error));
+    ObjectPtr stream(g_memory_input_stream_new_from_bytes(raw_bytes));
     g_bytes_unref(raw_bytes);
+    GError* error = nullptr;
+    ObjectPtr document(poppler.document_new_from_stream(
+        G_INPUT_STREAM(stream.get()), static_cast<goffset>(document_.size()),
+        job_.password ? job_.password->c_str() : nullptr, nullptr, &error));
     if (!document) {
       std::string message = open_failure(error, poppler.error_quark());
       if (error != nullptr) g_error_free(error);

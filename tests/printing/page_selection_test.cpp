@@ -90,3 +90,46 @@ TEST(SheetOrder, LastSheetOfHugeCopiesStaysInTheList) {
 
 }  // namespace
 }  // namespace korvia::printing
+
+namespace korvia::printing {
+namespace {
+
+struct TypedCase {
+  const char* text;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
+};
+
+class TypedRanges : public ::testing::TestWithParam<TypedCase> {};
+
+TEST_P(TypedRanges, KeepsTheTypedOrderAndDirection) {
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> got;
+  for (const PageRangePair& pair : parse_typed_ranges(GetParam().text).pairs) {
+    got.emplace_back(pair.from, pair.to);
+  }
+  EXPECT_EQ(got, GetParam().pairs) << GetParam().text;
+}
+
+constexpr std::uint32_t kEnd = 4294967295u;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TypedRanges,
+    ::testing::Values(TypedCase{"", {}}, TypedCase{"3-1", {{3, 1}}},
+                      TypedCase{" 1 - 3 , 7;9-:2", {{1, 3}, {7, 7}, {9, kEnd}, {2, 2}}},
+                      TypedCase{"-4", {{1, 4}}}, TypedCase{"0", {{1, 1}}},
+                      TypedCase{"abc, 5", {{5, 5}}},
+                      TypedCase{"99999999999-2", {{kEnd, 2}}}));
+
+TEST(TypedRanges, KeepsAtMost64Pairs) {
+  std::string text;
+  for (int i = 1; i <= 70; ++i) text += std::to_string(i) + ",";
+  const PrintRanges ranges = parse_typed_ranges(text);
+  ASSERT_EQ(ranges.pairs.size(), 64u);
+  EXPECT_EQ(ranges.pairs.back().from, 64u);
+}
+
+TEST(TypedRanges, BackwardsRangeTypedInTheDialogPrintsBackwards) {
+  EXPECT_EQ(expand_print_range(parse_typed_ranges("3-1"), 5), (std::vector<std::uint32_t>{2, 1, 0}));
+}
+
+}  // namespace
+}  // namespace korvia::printing

@@ -1,5 +1,6 @@
 import { DropdownMenu } from "radix-ui";
 import { recentClear } from "../host/commands";
+import { PrintMarginsSubmenu } from "../print/PrintMarginsSubmenu";
 import { useStore } from "../state/useStore";
 import { darkPagesStore } from "../viewer/darkPages";
 import * as act from "./actions";
@@ -134,6 +135,7 @@ export function MoreMenu({ layout }: { layout: TitleBarLayout }) {
             <DropdownMenu.ItemIndicator className="menu-check">✓</DropdownMenu.ItemIndicator>
             Hide markup
           </DropdownMenu.CheckboxItem>
+          <PrintMarginsSubmenu />
           <DropdownMenu.Separator className="menu-separator" />
           {hooks.updateMenu && <Item label={hooks.updateMenu.label} disabled={hooks.updateMenu.disabled} onSelect={hooks.updateMenu.run} />}
           <Item label="Send feedback" onSelect={act.feedback} />

@@ -6,9 +6,11 @@ import * as pageOperations from "../document/pageOperations";
 import { createDocumentEngine } from "../engine/documentEngine";
 import { browserFileSource, hostFileSource } from "../engine/fileSource";
 import { positionGet, positionSet, recentAdd, recentRemove } from "../host/commands";
+import { printFlow } from "../print";
 import { clearSearch } from "../search/searchState";
 import { askChoice } from "../state/messages";
 import type { DropSources } from "./dropping";
+import { readyDoc } from "./actions";
 import { registerShellHooks, shellHooks } from "./hooks";
 import { saveTab } from "./save";
 import { Shell, type ShellDocument } from "./shell";
@@ -49,6 +51,10 @@ export function createAppShell(): Shell {
     insertBlankPage: (doc) => void pageOperations.insertBlankPage(asDocument(doc)),
     insertPagesFromFile: (doc) => void pageOperations.pickFilesAndInsert(asDocument(doc)),
     insertFilesAt: (doc, files, gap) => pageOperations.insertPagesFromFiles(asDocument(doc), files, gap),
+    print: () => {
+      const doc = readyDoc(shell);
+      if (doc) void printFlow.print(asDocument(doc));
+    },
   });
   return shell;
 }
