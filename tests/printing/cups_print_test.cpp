@@ -95,8 +95,9 @@ class PrivateCups {
             std::chrono::seconds(30))) {
       return "cupsd did not answer: " + read_file(dir_ / "log/error_log");
     }
-    const std::string added = run_command("lpadmin -p " + queue_ + " -E -v cups-pdf:/" + queue_ +
-                                          " -P " + kCupsPdfDriver + " 2>&1; echo rc=$?");
+    const std::string added =
+        run_command("lpadmin -p " + queue_ + " -E -v cups-pdf:/" + queue_ + " -P " +
+                    kCupsPdfDriver + " -o media-default=iso_a4_210x297mm 2>&1; echo rc=$?");
     if (added.find("rc=0") == std::string::npos) return "lpadmin failed: " + added;
     return "";
   }
@@ -199,8 +200,8 @@ TEST_F(CupsPrinting, CollatedCopiesArriveAsWholeSetsWithProgressForEverySheet) {
   }
   EXPECT_EQ(printed.exit_code, 0);
   ASSERT_TRUE(printed.file.has_value());
-  EXPECT_EQ(page_texts(*printed.file),
-            (std::vector<std::string>{"Page 3", "Page 1", "Page 3", "Page 1", "Page 3", "Page 1"}));
+  // The queue's pipeline turns text into outlines, so pages are told apart by their bars.
+  EXPECT_EQ(page_bar_counts(*printed.file), (std::vector<int>{3, 1, 3, 1, 3, 1}));
 }
 
 TEST_F(CupsPrinting, UncollatedCopiesArrivePageByPage) {
@@ -209,8 +210,7 @@ TEST_F(CupsPrinting, UncollatedCopiesArrivePageByPage) {
   job["collate"] = false;
   const Printed printed = print(job, numbered_pdf(3));
   ASSERT_TRUE(printed.file.has_value());
-  EXPECT_EQ(page_texts(*printed.file),
-            (std::vector<std::string>{"Page 3", "Page 3", "Page 3", "Page 1", "Page 1", "Page 1"}));
+  EXPECT_EQ(page_bar_counts(*printed.file), (std::vector<int>{3, 3, 3, 1, 1, 1}));
 }
 
 TEST_F(CupsPrinting, LandscapePageArrivesTurnedAndShrunkOnThePrintersA4) {
@@ -220,6 +220,8 @@ TEST_F(CupsPrinting, LandscapePageArrivesTurnedAndShrunkOnThePrintersA4) {
   // The queue's paper is A4 with no unprintable edge; see the file printer's test for the numbers.
   const auto ink = ink_box(*printed.file);
   ASSERT_TRUE(ink.has_value());
+  SCOPED_TRACE(::testing::Message() << "ink " << ink->left << " " << ink->top << " " << ink->right
+                                    << " " << ink->bottom);
   EXPECT_NEAR(ink->page_width, 8.27, 0.05);
   EXPECT_NEAR(ink->page_height, 11.69, 0.05);
   EXPECT_NEAR(ink->left, 0.2, 0.05);

@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "commands/print/print_jobs.hpp"
-#include "printing/poppler_library.hpp"
 #include "print_fixtures.hpp"
+#include "printing/poppler_library.hpp"
 #include "temp_dir.hpp"
 
 namespace korvia::commands::print {
@@ -22,8 +22,7 @@ Job file_job(const TempDir& dir, std::vector<std::uint32_t> pages, std::uint32_t
   Job job;
   job.renderer = printing::kPopplerLibrary;
   job.device = "Print to File";
-  const std::string settings = "[Print Settings]\noutput-uri=file://" +
-                               (dir / "out.pdf").string() +
+  const std::string settings = "[Print Settings]\noutput-uri=file://" + (dir / "out.pdf").string() +
                                "\n[Page Setup]\nWidth=210\nHeight=297\n";
   job.devmode.assign(settings.begin(), settings.end());
   job.pages = std::move(pages);
@@ -51,12 +50,12 @@ TEST(NativePrintRun, PrintsAndForwardsEveryProgressLine) {
   TempDir dir;
   PrintJobs jobs;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> progress;
-  const std::string outcome =
-      run_worker(KORVIA_VIEWER_EXE, file_job(dir, {1, 0}, 2), pdf_bytes(2), jobs,
-                 [&](const ProgressEvent& event) { progress.emplace_back(event.done, event.total); });
+  const std::string outcome = run_worker(
+      KORVIA_VIEWER_EXE, file_job(dir, {1, 0}, 2), pdf_bytes(2), jobs,
+      [&](const ProgressEvent& event) { progress.emplace_back(event.done, event.total); });
   EXPECT_EQ(outcome, "done");
-  EXPECT_EQ(progress, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{
-                          {1, 4}, {2, 4}, {3, 4}, {4, 4}}));
+  EXPECT_EQ(progress,
+            (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{1, 4}, {2, 4}, {3, 4}, {4, 4}}));
   EXPECT_EQ(korvia::testing::page_texts(dir / "out.pdf"),
             (std::vector<std::string>{"Page 2", "Page 1", "Page 2", "Page 1"}));
   EXPECT_FALSE(jobs.take_running().has_value());
@@ -89,8 +88,7 @@ TEST(NativePrintRun, MissingExecutableCannotBeStarted) {
   TempDir dir;
   PrintJobs jobs;
   try {
-    run_worker((dir / "missing").string(), file_job(dir, {0}, 1), pdf_bytes(1), jobs,
-               [](auto&) {});
+    run_worker((dir / "missing").string(), file_job(dir, {0}, 1), pdf_bytes(1), jobs, [](auto&) {});
     FAIL() << "expected a failure";
   } catch (const std::runtime_error& e) {
     EXPECT_EQ(std::string(e.what()).rfind("The print worker could not be started: ", 0), 0u)

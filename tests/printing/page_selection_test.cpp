@@ -116,8 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(TypedCase{"", {}}, TypedCase{"3-1", {{3, 1}}},
                       TypedCase{" 1 - 3 , 7;9-:2", {{1, 3}, {7, 7}, {9, kEnd}, {2, 2}}},
                       TypedCase{"-4", {{1, 4}}}, TypedCase{"0", {{1, 1}}},
-                      TypedCase{"abc, 5", {{5, 5}}},
-                      TypedCase{"99999999999-2", {{kEnd, 2}}}));
+                      TypedCase{"abc, 5", {{5, 5}}}, TypedCase{"99999999999-2", {{kEnd, 2}}}));
 
 TEST(TypedRanges, KeepsAtMost64Pairs) {
   std::string text;
@@ -128,7 +127,8 @@ TEST(TypedRanges, KeepsAtMost64Pairs) {
 }
 
 TEST(TypedRanges, BackwardsRangeTypedInTheDialogPrintsBackwards) {
-  EXPECT_EQ(expand_print_range(parse_typed_ranges("3-1"), 5), (std::vector<std::uint32_t>{2, 1, 0}));
+  EXPECT_EQ(expand_print_range(parse_typed_ranges("3-1"), 5),
+            (std::vector<std::uint32_t>{2, 1, 0}));
 }
 
 }  // namespace

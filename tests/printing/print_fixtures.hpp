@@ -30,6 +30,7 @@ struct FixturePage {
   double height = 792;
   std::string text;
   bool left_half_black = false;  // a mark that shows where the page's left side ended up
+  int bars = 0;  // black bars down the left side, to tell pages apart after text is lost
 };
 
 inline cairo_status_t append_to_string(void* closure, const unsigned char* data, unsigned int n) {
@@ -50,9 +51,14 @@ inline std::string make_pdf(const std::vector<FixturePage>& pages) {
     }
     cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, 24);
-    // On a marked page the text stays inside the black half, in white, so the mark alone is ink.
-    cairo_set_source_rgb(cr, page.left_half_black ? 1 : 0, page.left_half_black ? 1 : 0,
-                         page.left_half_black ? 1 : 0);
+    for (int bar = 0; bar < page.bars; ++bar) {
+      cairo_rectangle(cr, 72, 200 + bar * 40, 144, 20);
+      cairo_fill(cr);
+    }
+    // The text is light so that only the bars and the mark count as ink: white inside the black
+    // half, light grey elsewhere.
+    const double grey = page.left_half_black ? 1 : 0.75;
+    cairo_set_source_rgb(cr, grey, grey, grey);
     cairo_move_to(cr, page.left_half_black ? 10 : page.width / 2 + 10, 100);
     cairo_show_text(cr, page.text.c_str());
     cairo_set_source_rgb(cr, 0, 0, 0);
@@ -66,7 +72,9 @@ inline std::string make_pdf(const std::vector<FixturePage>& pages) {
 // Pages "Page 1" … "Page n", US Letter upright.
 inline std::string numbered_pdf(int count) {
   std::vector<FixturePage> pages;
-  for (int i = 1; i <= count; ++i) pages.push_back({612, 792, "Page " + std::to_string(i)});
+  for (int i = 1; i <= count; ++i) {
+    pages.push_back({612, 792, "Page " + std::to_string(i), false, i});
+  }
   return make_pdf(pages);
 }
 
@@ -240,6 +248,60 @@ inline std::vector<std::string> page_texts(const std::filesystem::path& pdf) {
   return pages;
 }
 
+inline int pdf_page_count(const std::filesystem::path& pdf) {
+  const std::string info = run_command("pdfinfo '" + pdf.string() + "' 2>/dev/null");
+  const auto at = info.find("Pages:");
+  if (at == std::string::npos) return -1;
+  return std::stoi(info.substr(at + 6));
+}
+
+// Reads a binary PGM ("P5 w h 255" and the pixels) from pdftoppm.
+struct Gray {
+  int width = 0, height = 0;
+  std::string pixels;
+  bool dark(int x, int y) const {
+    return static_cast<unsigned char>(pixels[static_cast<std::size_t>(y) * width + x]) < 64;
+  }
+};
+
+inline std::optional<Gray> render_page(const std::filesystem::path& pdf, int page, int dpi) {
+  const std::string image =
+      run_command("pdftoppm -q -gray -r " + std::to_string(dpi) + " -f " + std::to_string(page) +
+                  " -l " + std::to_string(page) + " '" + pdf.string() + "'");
+  Gray gray;
+  int max = 0, consumed = 0;
+  if (std::sscanf(image.c_str(), "P5 %d %d %d%n", &gray.width, &gray.height, &max, &consumed) !=
+      3) {
+    return std::nullopt;
+  }
+  const std::size_t offset = static_cast<std::size_t>(consumed) + 1;
+  const std::size_t count = static_cast<std::size_t>(gray.width) * gray.height;
+  if (image.size() < offset + count) return std::nullopt;
+  gray.pixels = image.substr(offset, count);
+  return gray;
+}
+
+// The number of bars on each page (the page number of a numbered_pdf page), by counting the runs
+// of rows that hold ink.
+inline std::vector<int> page_bar_counts(const std::filesystem::path& pdf) {
+  std::vector<int> counts;
+  const int pages = pdf_page_count(pdf);
+  for (int page = 1; page <= pages; ++page) {
+    const auto gray = render_page(pdf, page, 50);
+    if (!gray) return {};
+    int runs = 0;
+    bool inside = false;
+    for (int y = 0; y < gray->height; ++y) {
+      bool ink = false;
+      for (int x = 0; x < gray->width && !ink; ++x) ink = gray->dark(x, y);
+      if (ink && !inside) ++runs;
+      inside = ink;
+    }
+    counts.push_back(runs);
+  }
+  return counts;
+}
+
 // Bounding box, in inches from the page's top-left corner, of the dark pixels of page 1 rendered at
 // 50 dpi, and the page's size in inches.
 struct InkBox {
@@ -271,13 +333,6 @@ inline std::optional<InkBox> ink_box(const std::filesystem::path& pdf) {
   if (right < 0) return std::nullopt;
   return InkBox{left / dpi,         top / dpi,   (right + 1) / dpi,
                 (bottom + 1) / dpi, width / dpi, height / dpi};
-}
-
-inline int pdf_page_count(const std::filesystem::path& pdf) {
-  const std::string info = run_command("pdfinfo '" + pdf.string() + "' 2>/dev/null");
-  const auto at = info.find("Pages:");
-  if (at == std::string::npos) return -1;
-  return std::stoi(info.substr(at + 6));
 }
 
 }  // namespace korvia::testing

@@ -30,13 +30,13 @@ Answer print_dialog(const CommandCall& call) {
   const PrintRequest request = parse_print_request(call.args.at("request"));
   PrintJobs& jobs = call.state.print_jobs;
   return answer_or_error([&]() -> Answer {
-    std::optional<DialogChoice> choice = show_print_dialog(
-        {request.current_page, request.landscape, jobs.remembered_printer()});
+    std::optional<DialogChoice> choice =
+        show_print_dialog({request.current_page, request.landscape, jobs.remembered_printer()});
     if (!choice) return nlohmann::json(nullptr);
     jobs.remember_printer(choice->settings);
 
-    std::vector<std::uint32_t> pages = printing::expand_print_range(choice->range,
-                                                                    request.page_count);
+    std::vector<std::uint32_t> pages =
+        printing::expand_print_range(choice->range, request.page_count);
     if (pages.empty()) throw HostError("There are no pages to print.");
     printing::Job job;
     job.renderer = printing::kPopplerLibrary;

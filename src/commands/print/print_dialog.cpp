@@ -54,8 +54,8 @@ printing::PrintRanges typed_ranges(GtkPrintUnixDialog* dialog, GtkPrintSettings*
   GtkPageRange* parsed = gtk_print_settings_get_page_ranges(settings, &count);
   for (int i = 0; i < count && ranges.pairs.size() < printing::kMaxPageRanges; ++i) {
     const auto page = [](int index) { return static_cast<std::uint32_t>(std::max(index, 0) + 1); };
-    ranges.pairs.push_back({page(parsed[i].start),
-                            parsed[i].end < 0 ? 4294967295u : page(parsed[i].end)});
+    ranges.pairs.push_back(
+        {page(parsed[i].start), parsed[i].end < 0 ? 4294967295u : page(parsed[i].end)});
   }
   g_free(parsed);
   return ranges;
@@ -87,7 +87,8 @@ void read_choice(GtkPrintUnixDialog* dialog, DialogAnswer& run) {
       choice.range = printing::PrintAll{};
       break;
   }
-  choice.copies = static_cast<std::uint32_t>(std::max(gtk_print_settings_get_n_copies(settings), 1));
+  choice.copies =
+      static_cast<std::uint32_t>(std::max(gtk_print_settings_get_n_copies(settings), 1));
   choice.collate = gtk_print_settings_get_collate(settings);
   choice.settings = to_key_file_text(settings, setup);
   g_object_unref(settings);
@@ -112,9 +113,9 @@ void show(std::unique_ptr<DialogRun> owned) {
   GtkWidget* widget = gtk_print_unix_dialog_new(nullptr, parent);
   auto* dialog = GTK_PRINT_UNIX_DIALOG(widget);
   gtk_print_unix_dialog_set_manual_capabilities(
-      dialog, static_cast<GtkPrintCapabilities>(GTK_PRINT_CAPABILITY_COPIES |
-                                                GTK_PRINT_CAPABILITY_COLLATE |
-                                                GTK_PRINT_CAPABILITY_GENERATE_PDF));
+      dialog,
+      static_cast<GtkPrintCapabilities>(GTK_PRINT_CAPABILITY_COPIES | GTK_PRINT_CAPABILITY_COLLATE |
+                                        GTK_PRINT_CAPABILITY_GENERATE_PDF));
   gtk_print_unix_dialog_set_embed_page_setup(dialog, TRUE);
   gtk_print_unix_dialog_set_support_selection(dialog, FALSE);
 

@@ -15,8 +15,9 @@ namespace {
 const nlohmann::json& field(const nlohmann::json& request, const std::string& key) {
   auto found = request.find(key);
   if (found == request.end()) {
-    throw HostError("Command \u201cnative_print_dialog\u201d is missing the argument \u201crequest." +
-                    key + "\u201d.");
+    throw HostError(
+        "Command \u201cnative_print_dialog\u201d is missing the argument \u201crequest." + key +
+        "\u201d.");
   }
   return *found;
 }
