@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "app/application.hpp"
-#include "app/glib_ptr.hpp"
+#include "base/glib_ptr.hpp"
 #include "printing/print_worker.hpp"
 
 extern "C" const char korvia_ui_bundle_start[];

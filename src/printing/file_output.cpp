@@ -6,13 +6,12 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "commands/unique_fd.hpp"
+#include "base/unique_fd.hpp"
 #include "printing/print_output.hpp"
 
 namespace korvia::printing {
 namespace {
 
-using commands::UniqueFd;
 
 // GTK's file printer writes to any folder with the page setup's paper; the file has no
 // unprintable edge.

@@ -11,7 +11,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
-#include "commands/os_error.hpp"
+#include "base/os_error.hpp"
 
 namespace korvia::printing {
 namespace {
@@ -59,7 +59,7 @@ bool read_exact(int fd, void* data, std::size_t size) {
     const ssize_t got = ::read(fd, out, size);
     if (got < 0) {
       if (errno == EINTR) continue;
-      throw BadJob(commands::os_error_text(errno));
+      throw BadJob(os_error_text(errno));
     }
     if (got == 0) return false;
     out += got;
@@ -291,7 +291,7 @@ void write_all(int fd, const void* data, std::size_t size) {
       if (errno == EINTR) continue;
       const int err = errno;
       if (err == EPIPE) guard.broke();
-      throw std::runtime_error(commands::os_error_text(err));
+      throw std::runtime_error(os_error_text(err));
     }
     bytes += written;
     size -= static_cast<std::size_t>(written);

@@ -4,16 +4,22 @@ import { createRoot } from "react-dom/client";
 import "./styles/base.css";
 import "./styles/shell.css";
 import "./styles/messages.css";
+import "./markup/markup.css";
+import { createMarkupToolStore } from "./markup/toolState";
 import { App } from "./shell/App";
-import { asDocument, createAppShell, sources } from "./shell/appShell";
+import { createAppShell, followMarkupBar, markupFeatures, sources } from "./shell/appShell";
 import { DocumentView } from "./shell/DocumentView";
+import { printFeatures } from "./print";
 
-const shell = createAppShell();
+// The markup tools' settings live for the whole run and are shared by all tabs.
+const markupTools = createMarkupToolStore();
+const shell = createAppShell({ features: { ...markupFeatures(markupTools), ...printFeatures() } });
+followMarkupBar(markupTools, shell.features);
 const root = document.getElementById("root");
 if (!root) throw new Error("The page has no #root element.");
 
 createRoot(root).render(
   <StrictMode>
-    <App shell={shell} sources={sources} renderDocument={(tab) => tab.doc && <DocumentView tab={tab} doc={asDocument(tab.doc)} />} />
+    <App shell={shell} sources={sources} renderDocument={(tab, session) => <DocumentView tab={tab} session={session} tools={markupTools} />} />
   </StrictMode>,
 );

@@ -1,8 +1,6 @@
 #include "commands/print/commands.hpp"
 
-#include "app/app_state.hpp"
-#include "app/main_thread.hpp"
-#include "app/main_window.hpp"
+#include "base/errors.hpp"
 #include "commands/print/print_dialog.hpp"
 #include "commands/print/print_jobs.hpp"
 #include "commands/print/print_request.hpp"
@@ -12,6 +10,13 @@
 
 namespace korvia::commands::print {
 namespace {
+
+using channel::Answer;
+using channel::ArgType;
+using channel::BodyKind;
+using channel::Call;
+using channel::Headers;
+using channel::Runs;
 
 // Runs `work`, turning a plain failure into the command's error text.
 template <typename Work>
@@ -25,10 +30,9 @@ Answer answer_or_error(Work work) {
   }
 }
 
-Answer print_dialog(const CommandCall& call) {
+Answer print_dialog(PrintJobs& jobs, const Call& call) {
   if (!printing::poppler_available()) throw HostError("Poppler is not installed.");
   const PrintRequest request = parse_print_request(call.args.at("request"));
-  PrintJobs& jobs = call.state.print_jobs;
   return answer_or_error([&]() -> Answer {
     std::optional<DialogChoice> choice =
         show_print_dialog({request.current_page, request.landscape, jobs.remembered_printer()});
@@ -60,18 +64,16 @@ bool is_json_body(const Headers& headers) {
   return type != headers.end() && type->second.rfind("application/json", 0) == 0;
 }
 
-Answer print_run(const CommandCall& call) {
-  PrintJobs& jobs = call.state.print_jobs;
+Answer print_run(PrintJobs& jobs, const PrintServices& services, const Call& call) {
   std::optional<printing::Job> job = jobs.take_pending();
   if (!job) throw HostError("Choose a printer first.");
   if (is_json_body(call.headers)) throw HostError("Expected the document bytes.");
-  MainWindow* window = call.window;
   return answer_or_error([&]() -> Answer {
     const std::string outcome = run_worker(
-        own_executable(), *job, call.body, jobs, [window](const printing::ProgressEvent& progress) {
-          if (window == nullptr) return;
-          const nlohmann::json payload{{"done", progress.done}, {"total", progress.total}};
-          post_to_main([window, payload] { window->emit_event("print-progress", payload); });
+        own_executable(), *job, call.body, jobs, [&](const printing::ProgressEvent& progress) {
+          if (services.emit_progress) {
+            services.emit_progress({{"done", progress.done}, {"total", progress.total}});
+          }
         });
     return nlohmann::json(outcome);
   });
@@ -79,23 +81,27 @@ Answer print_run(const CommandCall& call) {
 
 }  // namespace
 
-void register_print_commands(CommandTable& table) {
-  table.add({"native_print_available", Mode::Async, BodyKind::Json, {}, [](const CommandCall&) {
+void register_commands(channel::CommandTable& table, PrintJobs& jobs, PrintServices services) {
+  table.add({"native_print_available", Runs::OnWorker, BodyKind::Json, {}, [](const Call&) {
                return Answer(nlohmann::json(printing::poppler_available()));
              }});
   table.add({"native_print_dialog",
-             Mode::Async,
+             Runs::OnWorker,
              BodyKind::Json,
              {{"request", ArgType::Object}},
-             print_dialog});
-  table.add({"native_print_run", Mode::Async, BodyKind::Bytes, {}, print_run});
-  table.add({"native_print_cancel", Mode::Async, BodyKind::Json, {}, [](const CommandCall& call) {
-               cancel_print(call.state.print_jobs);
+             [&jobs](const Call& call) { return print_dialog(jobs, call); }});
+  table.add({"native_print_run",
+             Runs::OnWorker,
+             BodyKind::Bytes,
+             {},
+             [&jobs, services](const Call& call) { return print_run(jobs, services, call); }});
+  table.add({"native_print_cancel", Runs::OnWorker, BodyKind::Json, {}, [&jobs](const Call&) {
+               cancel_print(jobs);
                return Answer(nlohmann::json(nullptr));
              }});
-  table.add({"print_system_dialog", Mode::Async, BodyKind::Json, {}, [](const CommandCall& call) {
+  table.add({"print_system_dialog", Runs::OnWorker, BodyKind::Json, {}, [services](const Call&) {
                return answer_or_error([&]() -> Answer {
-                 show_system_print_dialog(call.window);
+                 show_system_print_dialog(services.target);
                  return nlohmann::json(nullptr);
                });
              }});

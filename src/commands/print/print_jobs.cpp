@@ -14,7 +14,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "commands/os_error.hpp"
+#include "base/os_error.hpp"
 
 extern char** environ;
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/unique_fd.hpp"
+#include "base/unique_fd.hpp"
 #include "printing/print_job.hpp"
 
 namespace korvia::commands::print {

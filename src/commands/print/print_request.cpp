@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "app/command_table.hpp"
+#include "base/errors.hpp"
 
 namespace korvia::commands::print {
 namespace {

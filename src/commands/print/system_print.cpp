@@ -6,13 +6,11 @@
 #include <memory>
 #include <stdexcept>
 
-#include "app/main_window.hpp"
-
 namespace korvia::commands::print {
 namespace {
 
 struct SystemPrint {
-  MainWindow* window = nullptr;
+  std::function<PrintTarget()> target;
   std::shared_ptr<std::string> error = std::make_shared<std::string>();
   std::promise<void> done;
 };
@@ -32,7 +30,8 @@ void on_print_failed(WebKitPrintOperation*, GError*, gpointer) {
 }
 
 void run(SystemPrint& print) {
-  WebKitWebView* view = print.window != nullptr ? print.window->web_view() : nullptr;
+  const PrintTarget target = print.target ? print.target() : PrintTarget{};
+  WebKitWebView* view = target.web_view;
   if (view == nullptr) {
     *print.error = "The print dialog could not be opened: the window has no web view";
     return;
@@ -40,7 +39,7 @@ void run(SystemPrint& print) {
   WebKitPrintOperation* operation = webkit_print_operation_new(view);
   g_signal_connect(operation, "failed", G_CALLBACK(on_print_failed), nullptr);
   const WebKitPrintOperationResponse response =
-      webkit_print_operation_run_dialog(operation, print.window->gtk_window());
+      webkit_print_operation_run_dialog(operation, target.window);
   if (response == WEBKIT_PRINT_OPERATION_RESPONSE_PRINT) {
     // Printing goes on after the dialog; the operation lives until it has finished.
     g_signal_connect(operation, "finished", G_CALLBACK(on_print_ended), view);
@@ -65,9 +64,9 @@ void drop_invocation(gpointer data) { delete static_cast<Invocation*>(data); }
 
 }  // namespace
 
-void show_system_print_dialog(MainWindow* window) {
+void show_system_print_dialog(const std::function<PrintTarget()>& target) {
   auto print = std::make_unique<SystemPrint>();
-  print->window = window;
+  print->target = target;
   const std::shared_ptr<std::string> error = print->error;
   std::future<void> finished = print->done.get_future();
   GMainContext* main_context = g_main_context_default();

@@ -1,9 +1,9 @@
 // Printing as the shell uses it: one print flow for the window, wired to the host.
-import { hasHost, listen } from "../host/bridge";
-import * as host from "../host/commands";
 import { showToast } from "../state/messages";
-import { viewerState } from "../state/viewer";
-import { PrintFlow, type PrintProgressPayload } from "./printFlow";
+import type { DocumentSession } from "../session/documentSession";
+import type { ShellFeatures } from "../shell/features";
+import { PrintFlow } from "./printFlow";
+import { hostPrinting } from "./printHost";
 import { printSettingsStore } from "./printSettings";
 
 export { PrintProgressDialog } from "./PrintProgressDialog";
@@ -11,17 +11,7 @@ export { PrintMarginsSubmenu } from "./PrintMarginsSubmenu";
 export type { PrintableDocument } from "./printFlow";
 
 export const printFlow = new PrintFlow({
-  host: {
-    nativePrintAvailable: host.nativePrintAvailable,
-    nativePrintDialog: host.nativePrintDialog,
-    nativePrintRun: host.nativePrintRun,
-    nativePrintCancel: host.nativePrintCancel,
-    printSystemDialog: async () => {
-      if (hasHost()) await host.printSystemDialog();
-      else window.print();
-    },
-    onProgress: (handler) => listen<PrintProgressPayload>("print-progress", handler),
-  },
+  host: hostPrinting,
   // An unchanged document prints its file's own bytes; an edited one needs the PDF writer, and
   // until then prints through the web view, which shows the edits.
   canProduceBytes: (doc) => !doc.dirty,
@@ -29,7 +19,13 @@ export const printFlow = new PrintFlow({
     const { source } = doc.main;
     return source.readRange(0, source.size);
   },
-  currentPage: () => viewerState.get().page,
   marginIn: () => printSettingsStore.get().marginIn,
   showToast,
 });
+
+/** The shell's "Print…" item and Ctrl P, for the active tab's session. */
+export function printFeatures(): ShellFeatures {
+  return {
+    print: (session: DocumentSession) => void printFlow.print(session.document, session.viewerState.get().page),
+  };
+}

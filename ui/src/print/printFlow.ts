@@ -3,7 +3,7 @@
 // print dialog. One print at a time; every failure ends in a toast.
 import type { PageRef } from "../document/pageRef";
 import type { PageSize, RenderTask } from "../engine/types";
-import type { PrintDialogRequest } from "../host/types";
+import type { PrintDialogRequest } from "./printHost";
 import { Store } from "../state/store";
 import { IDLE_PROGRESS, presetLandscape, printScale, sheetOrientation, type PrintProgress } from "./printLayout";
 
@@ -44,7 +44,6 @@ export interface PrintFlowDeps {
   /** Whether the document's bytes as the user sees it can be produced (for the native path). */
   canProduceBytes(doc: PrintableDocument): boolean;
   bytesForPrinting(doc: PrintableDocument): Promise<Uint8Array>;
-  currentPage(): number;
   marginIn(): number;
   showToast(text: string): void;
   /** The page the print layout is built in (the real window by default). */
@@ -78,10 +77,11 @@ export class PrintFlow {
 
   constructor(private readonly deps: PrintFlowDeps) {}
 
-  async print(doc: PrintableDocument): Promise<void> {
+  /** Prints `doc`; `currentPage` (1-based) is the page the viewer shows, for the dialog. */
+  async print(doc: PrintableDocument, currentPage: number): Promise<void> {
     if (this.progress.get().active) return;
     if ((await this.nativeAvailable()) && this.deps.canProduceBytes(doc)) {
-      await this.printNative(doc);
+      await this.printNative(doc, currentPage);
     } else {
       await this.printWithSystemDialog(doc);
     }
@@ -99,7 +99,7 @@ export class PrintFlow {
     return this.available;
   }
 
-  private async printNative(doc: PrintableDocument): Promise<void> {
+  private async printNative(doc: PrintableDocument, currentPage: number): Promise<void> {
     if (this.busy) return;
     this.busy = true;
     this.nativeCancelled = false;
@@ -111,7 +111,7 @@ export class PrintFlow {
       const pageCount = sizes.length;
       const sheets = await this.deps.host.nativePrintDialog({
         pageCount,
-        currentPage: Math.min(Math.max(this.deps.currentPage(), 1), Math.max(pageCount, 1)),
+        currentPage: Math.min(Math.max(currentPage, 1), Math.max(pageCount, 1)),
         landscape: presetLandscape(sizes),
         marginIn: this.deps.marginIn(),
         docName: doc.main.source.name,

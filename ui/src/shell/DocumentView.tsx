@@ -1,33 +1,50 @@
-// A ready tab's document area: the sidebar beside the page view and the search bar.
-import type { EditableDocument } from "../document";
-import * as pageOperations from "../document/pageOperations";
+// A ready tab's document area: the sidebar beside the markup bar, the page view and the search bar,
+// all shown through the tab's session.
+import { useMemo } from "react";
+import { MarkupBar } from "../markup/MarkupBar";
+import type { MarkupToolStore } from "../markup/toolState";
+import { markupCommands, useMarkupView } from "../markup/workspace";
+import type { DocumentSession } from "../session/documentSession";
 import { SearchBar } from "../search/SearchBar";
 import { Sidebar } from "../sidebar/Sidebar";
 import { useStore } from "../state/useStore";
-import { darkPagesStore } from "../viewer/darkPages";
 import { PageView } from "../viewer/PageView";
 import * as act from "./actions";
 import { useShell } from "./ShellContext";
-import { hideMarkupStore } from "./shellState";
 import type { DocumentTab } from "./tabStore";
-import type { ShellDocument } from "./shell";
 
-export function DocumentView({ tab, doc }: { tab: DocumentTab<ShellDocument>; doc: EditableDocument }) {
+export interface DocumentViewProps {
+  readonly tab: DocumentTab<DocumentSession>;
+  readonly session: DocumentSession;
+  /** The markup tools' settings, shared by every tab. */
+  readonly tools: MarkupToolStore;
+}
+
+export function DocumentView({ tab, session, tools }: DocumentViewProps) {
   const { shell } = useShell();
-  const { on: darkPages } = useStore(darkPagesStore);
-  const { hidden } = useStore(hideMarkupStore);
+  const operations = useMemo(() => act.sessionPageCommands(shell, session), [shell, session]);
+  const { open: markupOpen } = useStore(tools);
+  const { hidden } = useStore(session.hideMarkup);
+  const commands = useMemo(() => markupCommands(session.document, tools, session.hideMarkup), [session, tools]);
+  const markup = useMarkupView(session.document, tools, hidden);
   return (
     <div className="document-view">
-      <Sidebar doc={doc} operations={pageOperations} markupHidden={hidden} onExport={() => void act.saveActive(shell, "export")} />
+      <Sidebar
+        session={session}
+        operations={operations}
+        settings={shell.sidebar}
+        onExport={() => void act.saveActive(shell, "export")}
+      />
       <div className="document-column">
-        {/* The markup toolbar goes above the page view once the markup tools exist. */}
+        {markupOpen && <MarkupBar doc={session.document} tools={tools} chooseTool={commands.chooseTool} />}
         <PageView
-          document={doc}
+          session={session}
           initialPosition={tab.initial ?? null}
-          darkPages={darkPages}
           onPosition={(position) => shell.tabs.reportView(tab.id, position)}
+          hiddenAnnotations={markup.hiddenAnnotations}
+          renderPageLayers={markup.renderPageLayers}
         />
-        <SearchBar document={doc} />
+        <SearchBar session={session} />
       </div>
     </div>
   );
