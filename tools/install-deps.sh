@@ -9,6 +9,7 @@ PACKAGES=(
   libgtk-4-dev libwebkitgtk-6.0-dev webkit2gtk-driver
   nlohmann-json3-dev libsodium-dev libsecret-1-dev libsoup-3.0-dev libcups2-dev libpoppler-glib-dev
   libgtest-dev libgmock-dev
+  cups-daemon cups-client cups-filters printer-driver-cups-pdf
   xvfb xauth x11-utils xdotool dbus dbus-x11 at-spi2-core gnome-keyring
   chromium
   qpdf poppler-utils mupdf-tools imagemagick

@@ -1,13 +1,18 @@
 #include "app/application.hpp"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 
+#include "base/main_thread.hpp"
 #include "commands/open_file/commands.hpp"
 #include "commands/open_file/launch_paths.hpp"
+#include "commands/print/commands.hpp"
 #include "commands/save/commands.hpp"
 #include "platform/commands.hpp"
 #include "platform/data_protection.hpp"
+#include "printing/print_worker.hpp"
 #include "window/ui_assets.hpp"
 #include "window/ui_scheme.hpp"
 #include "window/window_commands.hpp"
@@ -48,8 +53,21 @@ void Application::register_commands() {
   platform::register_commands(table_, platform::system_platform_services());
   commands::open_file::register_commands(table_, opened_files_, pending_files_);
   commands::save::register_commands(table_, opened_files_);
+  commands::print::register_commands(table_, print_jobs_, print_services());
   stores::register_commands(table_, stores_, allowlist());
   if (window::automation_requested()) window::register_automation_commands(table_);
+}
+
+commands::print::PrintServices Application::print_services() {
+  return {[this](const nlohmann::json& payload) {
+            post_to_main([this, payload] {
+              if (window_) window_->emit_event("print-progress", payload);
+            });
+          },
+          [this]() -> commands::print::PrintTarget {
+            if (!window_) return {};
+            return {window_->gtk_window(), window_->web_view()};
+          }};
 }
 
 stores::Allowlist Application::allowlist() {
@@ -158,9 +176,7 @@ void Application::on_files_dropped(const std::vector<std::string>& paths, double
 
 int run_process(int argc, char** argv) {
   if (argc > 1 && std::strcmp(argv[1], "--print-worker") == 0) {
-    // The print worker joins here once printing exists; until then the request is refused.
-    std::fputs("korvia-viewer: the print worker is not available in this build\n", stderr);
-    return 2;
+    return printing::run_print_worker(STDIN_FILENO, STDOUT_FILENO);
   }
   try {
     Application application;

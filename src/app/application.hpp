@@ -17,6 +17,8 @@
 #include "channel/ipc_scheme.hpp"
 #include "channel/worker_pool.hpp"
 #include "commands/open_file/opened_files.hpp"
+#include "commands/print/commands.hpp"
+#include "commands/print/print_jobs.hpp"
 #include "stores/setup.hpp"
 #include "window/automation.hpp"
 #include "window/main_window.hpp"
@@ -52,10 +54,12 @@ class Application {
   void start_show_watchdog();
   void on_files_dropped(const std::vector<std::string>& paths, double x, double y);
   stores::Allowlist allowlist();
+  commands::print::PrintServices print_services();
 
   GObjectPtr<GtkApplication> app_;
   commands::open_file::OpenedFiles opened_files_;
   commands::open_file::PendingFiles pending_files_;
+  commands::print::PrintJobs print_jobs_;
   stores::Stores stores_;
   channel::CommandTable table_;
   channel::WorkerPool pool_{4};

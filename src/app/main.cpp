@@ -1,7 +1,11 @@
 #include <gio/gio.h>
+#include <unistd.h>
+
+#include <string_view>
 
 #include "app/application.hpp"
 #include "base/glib_ptr.hpp"
+#include "printing/print_worker.hpp"
 
 extern "C" const char korvia_ui_bundle_start[];
 extern "C" const char korvia_ui_bundle_end[];
@@ -28,8 +32,9 @@ bool register_ui_bundle() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The print worker needs neither the UI bundle nor GTK.
   if (argc > 1 && std::string_view(argv[1]) == "--print-worker") {
-    return korvia::run_process(argc, argv);
+    return korvia::printing::run_print_worker(STDIN_FILENO, STDOUT_FILENO);
   }
   if (!register_ui_bundle()) return 1;
   return korvia::run_process(argc, argv);

@@ -9,6 +9,7 @@ import { createMarkupToolStore } from "./markup/toolState";
 import { App } from "./shell/App";
 import { createAppShell, followMarkupBar, markupFeatures, sources } from "./shell/appShell";
 import { DocumentView } from "./shell/DocumentView";
+import { printFeatures } from "./print";
 import { createSaveRoutine } from "./save";
 import { configureTextAssets, fetchedTextAssets } from "./text";
 import { appWriterDeps } from "./writer/appDeps";
@@ -22,6 +23,7 @@ const markupTools = createMarkupToolStore();
 const shell = createAppShell({
   features: {
     ...markupFeatures(markupTools),
+    ...printFeatures(),
     saveRoutine: createSaveRoutine(() => appWriterDeps(pendingMarkupGeometry)),
   },
 });

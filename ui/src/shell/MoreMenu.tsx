@@ -1,5 +1,6 @@
 import { DropdownMenu } from "radix-ui";
 import { recentClear } from "../host/commands";
+import { PrintMarginsSubmenu } from "../print/PrintMarginsSubmenu";
 import { useStore } from "../state/useStore";
 import { PageNumberField } from "../viewer/PageNumberField";
 import * as act from "./actions";
@@ -141,6 +142,7 @@ export function MoreMenu({ layout }: { layout: TitleBarLayout }) {
             <DropdownMenu.ItemIndicator className="menu-check">✓</DropdownMenu.ItemIndicator>
             Hide markup
           </DropdownMenu.CheckboxItem>
+          <PrintMarginsSubmenu />
           <DropdownMenu.Separator className="menu-separator" />
           {features.updateMenu && <Item label={features.updateMenu.label} disabled={features.updateMenu.disabled} onSelect={features.updateMenu.run} />}
           <Item label="Send feedback" onSelect={act.feedback} />

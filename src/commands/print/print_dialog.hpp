@@ -1,0 +1,33 @@
+#pragma once
+// The system print dialog (GtkPrintUnixDialog) for printer, pages, copies and collation. Callable
+// from any thread: the dialog runs on the GTK main thread, owned by the main window, and the
+// caller waits for its answer.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "printing/page_selection.hpp"
+
+namespace korvia::commands::print {
+
+struct DialogRequest {
+  std::uint32_t current_page = 1;  // 1-based
+  bool landscape = false;
+  std::vector<std::uint8_t> remembered;  // settings of the last confirmed dialog, key-file text
+};
+
+struct DialogChoice {
+  std::string device;
+  std::vector<std::uint8_t> settings;  // printer settings and page setup as key-file text
+  printing::PrintRange range;
+  std::uint32_t copies = 1;
+  bool collate = false;
+};
+
+// Nothing when the dialog was closed without printing. Throws std::runtime_error: "No printer was
+// selected." or "receiving on a closed channel" when the main loop ended first.
+std::optional<DialogChoice> show_print_dialog(const DialogRequest& request);
+
+}  // namespace korvia::commands::print

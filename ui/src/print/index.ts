@@ -1,0 +1,31 @@
+// Printing as the shell uses it: one print flow for the window, wired to the host.
+import { showToast } from "../state/messages";
+import type { DocumentSession } from "../session/documentSession";
+import type { ShellFeatures } from "../shell/features";
+import { PrintFlow } from "./printFlow";
+import { hostPrinting } from "./printHost";
+import { printSettingsStore } from "./printSettings";
+
+export { PrintProgressDialog } from "./PrintProgressDialog";
+export { PrintMarginsSubmenu } from "./PrintMarginsSubmenu";
+export type { PrintableDocument } from "./printFlow";
+
+export const printFlow = new PrintFlow({
+  host: hostPrinting,
+  // An unchanged document prints its file's own bytes; an edited one needs the PDF writer, and
+  // until then prints through the web view, which shows the edits.
+  canProduceBytes: (doc) => !doc.dirty,
+  bytesForPrinting: (doc) => {
+    const { source } = doc.main;
+    return source.readRange(0, source.size);
+  },
+  marginIn: () => printSettingsStore.get().marginIn,
+  showToast,
+});
+
+/** The shell's "Print…" item and Ctrl P, for the active tab's session. */
+export function printFeatures(): ShellFeatures {
+  return {
+    print: (session: DocumentSession) => void printFlow.print(session.document, session.viewerState.get().page),
+  };
+}

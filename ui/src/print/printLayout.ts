@@ -1,0 +1,53 @@
+// Pure decisions of the print flow: the dialog's orientation preset, the picture scale of the
+// web view's print path, and the progress dialog's texts.
+import type { PageSize } from "../engine/types";
+
+/** Pixels a page picture may have; larger pages are drawn at a lower resolution. */
+export const MAX_PRINT_PIXELS = 40_000_000;
+export const PRINT_DPI = 300;
+
+/** Landscape when at least half of the pages are wider than tall (a tie counts as landscape). */
+export function presetLandscape(sizes: readonly PageSize[]): boolean {
+  if (sizes.length === 0) return false;
+  const upright = sizes.filter((size) => size.height >= size.width).length;
+  return upright * 2 <= sizes.length;
+}
+
+/** Scale from points to picture pixels: 300 dpi, reduced so the picture stays within the cap. */
+export function printScale(size: PageSize): number {
+  const scale = PRINT_DPI / 72;
+  const pixels = size.width * scale * (size.height * scale);
+  return pixels > MAX_PRINT_PIXELS ? scale * Math.sqrt(MAX_PRINT_PIXELS / pixels) : scale;
+}
+
+export function sheetOrientation(size: PageSize): "landscape" | "portrait" {
+  return size.width > size.height ? "landscape" : "portrait";
+}
+
+export type PrintPhase = "preparing" | "printing";
+
+export interface PrintProgress {
+  readonly active: boolean;
+  readonly phase: PrintPhase;
+  readonly done: number;
+  readonly total: number;
+}
+
+export const IDLE_PROGRESS: PrintProgress = { active: false, phase: "preparing", done: 0, total: 0 };
+
+export interface ProgressTexts {
+  readonly label: string;
+  readonly title: string;
+  readonly detail: string;
+  readonly percent: number;
+}
+
+export function progressTexts(progress: PrintProgress): ProgressTexts {
+  const printing = progress.phase === "printing";
+  return {
+    label: printing ? "Printing" : "Preparing to print",
+    title: printing ? "Printing…" : "Preparing to print…",
+    detail: printing && progress.done === 0 ? "Sending to the printer" : `Page ${progress.done} of ${progress.total}`,
+    percent: progress.total === 0 ? 0 : Math.round((progress.done / progress.total) * 100),
+  };
+}
