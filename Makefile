@@ -11,7 +11,7 @@ BUILD_PACKAGE := build-package
 # What `make install` wrote, kept apart from CMake's own manifest, which every install overwrites.
 MANIFEST   ?= $(BUILD)/installed-files.txt
 
-.PHONY: deps ui ui-test host host-test run test bench dev clean install uninstall package
+.PHONY: deps ui ui-test host host-test run test bench dev clean install uninstall package release-archive
 
 deps:
 	@tools/install-deps.sh
@@ -46,9 +46,14 @@ uninstall:
 
 # A Debian package from a Release build of its own; distribution builds carry no update key.
 package: ui
-	@cmake -S . -B $(BUILD_PACKAGE) -DCMAKE_BUILD_TYPE=Release -DKORVIA_BUILD_TESTS=OFF >/dev/null
+	@cmake -S . -B $(BUILD_PACKAGE) -DCMAKE_BUILD_TYPE=Release -DKORVIA_BUILD_TESTS=OFF \
+	  -DKORVIA_UPDATE_PUBKEY= -DKORVIA_UPDATE_MANIFEST_URL= >/dev/null
 	@cmake --build $(BUILD_PACKAGE) -j$(JOBS)
 	@cd $(BUILD_PACKAGE) && cpack
+
+# The program tree as an update artifact, from the build's own settings (its update key included).
+release-archive: host
+	@tools/release-archive.sh $(BUILD)
 
 bench: host
 	@tools/bench/run.sh

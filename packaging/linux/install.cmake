@@ -6,8 +6,9 @@
 
 set(KORVIA_DESKTOP_ID "app.korvia.Viewer")
 set(KORVIA_PROGRAM_DIR "lib/korvia-viewer")
-# GTK names the X11 window class after the program name, which the application sets to its id.
-set(KORVIA_WM_CLASS "${KORVIA_DESKTOP_ID}")
+# GTK names the X11 window class after the program's file name; under Wayland the window carries
+# the application id, which is the desktop file's name.
+set(KORVIA_WM_CLASS "korvia-viewer")
 set(KORVIA_ICON_SIZES 16 24 32 48 64 128 256 512)
 set(KORVIA_PACKAGING_DIR "${CMAKE_CURRENT_LIST_DIR}")
 set(KORVIA_GENERATED_DIR "${CMAKE_BINARY_DIR}/packaging")

@@ -157,6 +157,14 @@ describe("make package", () => {
   });
 });
 
+/** WM_CLASS of the app's top-level window, as the X server has it. */
+function windowClasses(app: RunningApp): string {
+  const tree = mustRun("xwininfo", ["-root", "-children"], { env: app.env });
+  const id = /^\s+(0x[0-9a-f]+) "[^"]*Korvia Viewer"/m.exec(tree)?.[1];
+  if (!id) throw new Error(`no Korvia Viewer window in:\n${tree}`);
+  return mustRun("xprop", ["-id", id, "WM_CLASS"], { env: app.env });
+}
+
 async function startAppWith(exe: string, args: string[], env: Record<string, string> = {}): Promise<RunningApp> {
   const previous = process.env.KORVIA_EXE;
   process.env.KORVIA_EXE = exe;
@@ -192,6 +200,11 @@ describe("a fresh home", () => {
     const app = await startAppWith(join(home, ".local/bin/korvia-viewer"), [join(work, "first.pdf")], homeEnv);
     try {
       await waitForPaintedPage(app, 1);
+      // The menu entry claims the window through its X11 class.
+      const desktop = readFileSync(join(home, ".local/share/applications/app.korvia.Viewer.desktop"), "utf8");
+      const wmClass = /^StartupWMClass=(.*)$/m.exec(desktop)?.[1];
+      expect(windowClasses(app)).toContain(`"${wmClass}"`);
+
       mustRun("gio", ["open", join(work, "second.pdf")], { env: app.env });
       const tabs = await waitFor(async () => {
         const now = await tabsOf(app);
