@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Removes what `make install` wrote, as listed in its install manifest, then the program folder when
-# it is left empty, and refreshes the menu cache of that installation.
+# Removes what `make install` wrote, as listed in its install manifest (paths without DESTDIR; the
+# same DESTDIR is given again), then the program folder when it is left empty, and refreshes the
+# menu cache of that installation.
 set -euo pipefail
 manifest=${1:?usage: uninstall.sh install_manifest.txt}
 if [ ! -f "$manifest" ]; then
@@ -9,8 +10,9 @@ if [ ! -f "$manifest" ]; then
 fi
 
 apps_dirs=()
-while IFS= read -r file; do
+while IFS= read -r file || [ -n "$file" ]; do
   [ -n "$file" ] || continue
+  file=${DESTDIR:-}$file
   if [ -e "$file" ] || [ -L "$file" ]; then
     rm -f -- "$file"
     echo "Removed $file"

@@ -10,6 +10,7 @@ set(CPACK_PACKAGE_DESCRIPTION
     "Korvia Viewer opens PDF documents in tabs and reads them with thumbnails,\n contents and search. Pages can be marked up, rearranged, saved as a new PDF\n file and printed.")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+set(CPACK_INSTALL_PREFIX "/usr")
 # Install-time code sees the final prefix and DESTDIR, as with `make install DESTDIR=...`.
 set(CPACK_SET_DESTDIR ON)
 set(CPACK_STRIP_FILES ON)
@@ -20,7 +21,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE "xz")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
-# Debian's policy files: the copyright notice and a changelog, both under /usr/share/doc.
+# Debian's policy files: the copyright notice and a changelog under /usr/share/doc, and the
+# package's lintian overrides.
 set(korvia_doc_dir "${KORVIA_GENERATED_DIR}/doc")
 string(TIMESTAMP korvia_changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
 file(WRITE "${korvia_doc_dir}/changelog.Debian"
@@ -36,6 +38,8 @@ add_custom_command(
 add_custom_target(korvia_package_docs ALL DEPENDS "${korvia_doc_dir}/changelog.Debian.gz")
 install(FILES "${korvia_doc_dir}/changelog.Debian.gz" "${KORVIA_PACKAGING_DIR}/copyright"
         DESTINATION share/doc/korvia-viewer COMPONENT package-docs EXCLUDE_FROM_ALL)
+install(FILES "${KORVIA_PACKAGING_DIR}/lintian-overrides" DESTINATION share/lintian/overrides
+        RENAME korvia-viewer COMPONENT package-docs EXCLUDE_FROM_ALL)
 set(CPACK_DEB_COMPONENT_INSTALL OFF)
 set(CPACK_INSTALL_CMAKE_PROJECTS
     "${CMAKE_BINARY_DIR};${PROJECT_NAME};Unspecified;/"

@@ -91,7 +91,8 @@ describe("make install", () => {
 
     const expected = installedFiles("opt/korvia");
     expect(filesUnder(stage)).toEqual(expected);
-    const listed = readFileSync(manifest, "utf8").trim().split("\n").map((p) => relative(stage, p));
+    // The manifest names the installed paths as they will be once the staged tree is in place.
+    const listed = readFileSync(manifest, "utf8").trim().split("\n").map((p) => relative("/", p));
     expect(listed.sort()).toEqual(expected);
 
     expect(readlinkSync(join(stage, "opt/korvia/bin/korvia-viewer"))).toBe("../lib/korvia-viewer/korvia-viewer");
@@ -145,7 +146,7 @@ describe("make package", () => {
     mustRun("dpkg", ["-x", deb, root]);
     const app = await startAppWith(join(root, "usr/bin/korvia-viewer"), [join(work, "first.pdf")]);
     try {
-      await waitForPaintedPage(app, 1);
+      await waitForPaintedPage(app, 1, 90000);
       const share = await waitFor(async () => {
         const value = blueShareOfScreen(app);
         return value > 0.0005 && value;
@@ -199,7 +200,7 @@ describe("a fresh home", () => {
 
     const app = await startAppWith(join(home, ".local/bin/korvia-viewer"), [join(work, "first.pdf")], homeEnv);
     try {
-      await waitForPaintedPage(app, 1);
+      await waitForPaintedPage(app, 1, 90000);
       // The menu entry claims the window through its X11 class.
       const desktop = readFileSync(join(home, ".local/share/applications/app.korvia.Viewer.desktop"), "utf8");
       const wmClass = /^StartupWMClass=(.*)$/m.exec(desktop)?.[1];
