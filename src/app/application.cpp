@@ -3,27 +3,14 @@
 #include <cstdio>
 #include <cstring>
 
-#include "app/launch_paths.hpp"
-#include "app/ui_assets.hpp"
-#include "app/window_commands.hpp"
-#include "platform/commands.hpp"
-
-#if __has_include("commands/open_file/commands.hpp")
 #include "commands/open_file/commands.hpp"
-#define KORVIA_HAVE_OPEN_FILE_COMMANDS 1
-#endif
-#if __has_include("commands/save/commands.hpp")
+#include "commands/open_file/launch_paths.hpp"
 #include "commands/save/commands.hpp"
-#define KORVIA_HAVE_SAVE_COMMANDS 1
-#endif
-#if __has_include("stores/commands.hpp")
-#include "stores/commands.hpp"
-#define KORVIA_HAVE_STORE_COMMANDS 1
-#endif
-#if __has_include("stores/setup.hpp")
-#include "stores/setup.hpp"
-#define KORVIA_HAVE_STORE_SETUP 1
-#endif
+#include "platform/commands.hpp"
+#include "platform/data_protection.hpp"
+#include "window/ui_assets.hpp"
+#include "window/ui_scheme.hpp"
+#include "window/window_commands.hpp"
 
 namespace korvia {
 
@@ -53,21 +40,26 @@ Application::Application()
   g_signal_connect(app_.get(), "command-line", G_CALLBACK(on_command_line), this);
   g_signal_connect(app_.get(), "activate", G_CALLBACK(on_activate), this);
 
-  register_window_commands(table_);
-  platform::register_platform_commands(table_, platform::system_platform_services());
-#ifdef KORVIA_HAVE_OPEN_FILE_COMMANDS
-  register_open_file_commands(table_);
-#endif
-#ifdef KORVIA_HAVE_SAVE_COMMANDS
-  register_save_commands(table_);
-#endif
-#ifdef KORVIA_HAVE_STORE_COMMANDS
-  register_store_commands(table_);
-#endif
-  if (automation_requested()) register_automation_commands(table_);
+  register_commands();
+}
+
+void Application::register_commands() {
+  window::register_commands(table_, {[this] { return window_.get(); }});
+  platform::register_commands(table_, platform::system_platform_services());
+  commands::open_file::register_commands(table_, opened_files_, pending_files_);
+  commands::save::register_commands(table_, opened_files_);
+  stores::register_commands(table_, stores_, allowlist());
+  if (window::automation_requested()) window::register_automation_commands(table_);
+}
+
+stores::Allowlist Application::allowlist() {
+  return {[this](const std::string& path) { return opened_files_.contains(path); },
+          [this](const std::vector<std::string>& paths) { opened_files_.insert_all(paths); }};
 }
 
 Application::~Application() {
+  // Queued and running commands use the table, the stores and the allowlist: they finish first.
+  pool_.stop();
   if (watchdog_source_ != 0) g_source_remove(watchdog_source_);
   window_.reset();
 }
@@ -103,37 +95,33 @@ void Application::first_launch(const std::vector<std::string>& arguments,
 
 void Application::build_window() {
   WebKitWebContext* context = webkit_web_context_get_default();
-  register_scheme_security(context);
-  register_ui_scheme(context);
-  ipc_ = std::make_unique<IpcScheme>(table_, state_, pool_, [this](WebKitWebView* view) {
-    return window_ && window_->alive() && window_->web_view() == view ? window_.get() : nullptr;
+  window::register_ui_scheme(context);
+  ipc_ = std::make_unique<channel::IpcScheme>(channel_, [this](WebKitWebView* view) {
+    return window_ && window_->alive() && window_->web_view() == view;
   });
   ipc_->register_on(context);
 
-  const bool automation = automation_requested();
+  const bool automation = window::automation_requested();
   if (automation) {
-    automation_ = std::make_unique<Automation>(
+    automation_ = std::make_unique<window::Automation>(
         [this]() -> WebKitWebView* { return window_ ? window_->web_view() : nullptr; });
     automation_->enable(context);
   }
 
-  window_ = std::make_unique<MainWindow>(app_.get(), context, automation);
+  window_ = std::make_unique<window::MainWindow>(app_.get(), context, automation);
   window_->set_drop_handler([this](const std::vector<std::string>& paths, double x, double y) {
     on_files_dropped(paths, x, y);
   });
-  window_->load(kUiStartUri);
+  window_->load(window::kUiStartUri);
 }
 
 void Application::set_up(const std::vector<std::string>& arguments,
                          const std::optional<std::filesystem::path>& cwd) {
-  auto selected = select_pdf_arguments(arguments, cwd);
-  state_.opened_files.insert_all(selected);
-  state_.pending_files.replace(std::move(selected));
-#ifdef KORVIA_HAVE_STORE_SETUP
-  setup_stores(state_);
-#endif
-  // No backdrop material exists on this platform.
-  state_.backdrop = false;
+  auto selected = commands::open_file::select_pdf_arguments(arguments, cwd);
+  opened_files_.insert_all(selected);
+  pending_files_.replace(std::move(selected));
+  const std::filesystem::path data_dir = stores::data_folder();
+  stores::open_stores(stores_, data_dir, allowlist(), platform::user_data_protection(data_dir));
   start_show_watchdog();
 }
 
@@ -153,18 +141,18 @@ void Application::start_show_watchdog() {
 
 void Application::second_launch(const std::vector<std::string>& arguments,
                                 const std::optional<std::filesystem::path>& cwd) {
-  auto selected = select_pdf_arguments(arguments, cwd);
+  auto selected = commands::open_file::select_pdf_arguments(arguments, cwd);
   if (window_) window_->bring_to_front();
   if (selected.empty()) return;
-  state_.opened_files.insert_all(selected);
-  if (state_.pending_files.append_if_not_taken(selected)) return;
+  opened_files_.insert_all(selected);
+  if (pending_files_.append_if_not_taken(selected)) return;
   if (window_) window_->emit_event("open-files", selected);
 }
 
 void Application::on_files_dropped(const std::vector<std::string>& paths, double x, double y) {
-  auto kept = select_dropped_paths(paths);
+  auto kept = commands::open_file::select_dropped_paths(paths);
   if (kept.empty()) return;
-  state_.opened_files.insert_all(kept);
+  opened_files_.insert_all(kept);
   if (window_) window_->emit_event("files-dropped", {{"paths", kept}, {"x", x}, {"y", y}});
 }
 

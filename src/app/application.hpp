@@ -1,6 +1,7 @@
 #pragma once
-// The application shell: single instance, state, the command table, the main window with the UI
-// layer, and the set-up that runs once before the event loop.
+// The application: single instance, the features' shared state, the command table each feature
+// fills, the channel, the main window with the UI layer, and the set-up that runs once before the
+// event loop. It only assembles; the work is the features'.
 
 #include <gtk/gtk.h>
 
@@ -10,13 +11,15 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.hpp"
-#include "app/automation.hpp"
-#include "app/command_table.hpp"
-#include "app/glib_ptr.hpp"
-#include "app/main_window.hpp"
-#include "app/web_schemes.hpp"
-#include "app/worker_pool.hpp"
+#include "base/glib_ptr.hpp"
+#include "channel/channel.hpp"
+#include "channel/command_table.hpp"
+#include "channel/ipc_scheme.hpp"
+#include "channel/worker_pool.hpp"
+#include "commands/open_file/opened_files.hpp"
+#include "stores/setup.hpp"
+#include "window/automation.hpp"
+#include "window/main_window.hpp"
 
 namespace korvia {
 
@@ -38,6 +41,7 @@ class Application {
                              gpointer self);
   static void on_activate(GApplication* app, gpointer self);
 
+  void register_commands();
   void first_launch(const std::vector<std::string>& arguments,
                     const std::optional<std::filesystem::path>& cwd);
   void second_launch(const std::vector<std::string>& arguments,
@@ -47,14 +51,18 @@ class Application {
               const std::optional<std::filesystem::path>& cwd);
   void start_show_watchdog();
   void on_files_dropped(const std::vector<std::string>& paths, double x, double y);
+  stores::Allowlist allowlist();
 
   GObjectPtr<GtkApplication> app_;
-  AppState state_;
-  CommandTable table_;
-  WorkerPool pool_{4};
-  std::unique_ptr<IpcScheme> ipc_;
-  std::unique_ptr<Automation> automation_;
-  std::unique_ptr<MainWindow> window_;
+  commands::open_file::OpenedFiles opened_files_;
+  commands::open_file::PendingFiles pending_files_;
+  stores::Stores stores_;
+  channel::CommandTable table_;
+  channel::WorkerPool pool_{4};
+  channel::Channel channel_{table_, pool_};
+  std::unique_ptr<channel::IpcScheme> ipc_;
+  std::unique_ptr<window::Automation> automation_;
+  std::unique_ptr<window::MainWindow> window_;
   guint watchdog_source_ = 0;
   bool started_ = false;
 };

@@ -1,7 +1,7 @@
 #include <gio/gio.h>
 
 #include "app/application.hpp"
-#include "app/glib_ptr.hpp"
+#include "base/glib_ptr.hpp"
 
 extern "C" const char korvia_ui_bundle_start[];
 extern "C" const char korvia_ui_bundle_end[];

@@ -3,41 +3,44 @@
 #include <memory>
 #include <system_error>
 
-#include "app/app_state.hpp"
 #include "platform/feedback.hpp"
 
 namespace korvia::platform {
 
-void register_platform_commands(CommandTable& table, PlatformServices services) {
+using channel::Answer;
+using channel::BodyKind;
+using channel::Call;
+using channel::Runs;
+
+void register_commands(channel::CommandTable& table, PlatformServices services) {
   auto shared = std::make_shared<const PlatformServices>(std::move(services));
 
-  table.add(
-      {"platform_info", Mode::Sync, BodyKind::Json, {}, [](const CommandCall& call) -> Answer {
-         return nlohmann::json{{"os", "linux"}, {"backdrop", call.state.backdrop.load()}};
-       }});
+  table.add({"platform_info", Runs::OnMain, BodyKind::Json, {}, [shared](const Call&) -> Answer {
+               const bool backdrop = shared->backdrop && shared->backdrop();
+               return nlohmann::json{{"os", "linux"}, {"backdrop", backdrop}};
+             }});
 
   table.add(
-      {"app_info", Mode::Sync, BodyKind::Json, {}, [shared](const CommandCall&) -> Answer {
+      {"app_info", Runs::OnWorker, BodyKind::Json, {}, [shared](const Call&) -> Answer {
          return nlohmann::json{{"version", shared->version}, {"os", shared->system_description()}};
        }});
 
-  table.add(
-      {"send_feedback", Mode::Sync, BodyKind::Json, {}, [shared](const CommandCall&) -> Answer {
-         const auto url = feedback_mailto(shared->feedback_address, shared->version,
-                                          shared->system_description());
-         try {
-           shared->open_uri(url);
-         } catch (const std::exception& e) {
-           throw HostError(std::string("Could not open your email app: ") + e.what());
-         }
-         return nlohmann::json(nullptr);
-       }});
+  table.add({"send_feedback", Runs::OnWorker, BodyKind::Json, {}, [shared](const Call&) -> Answer {
+               const auto url = feedback_mailto(shared->feedback_address, shared->version,
+                                                shared->system_description());
+               try {
+                 shared->open_uri(url);
+               } catch (const std::exception& e) {
+                 throw HostError(std::string("Could not open your email app: ") + e.what());
+               }
+               return nlohmann::json(nullptr);
+             }});
 
   table.add({"open_third_party_notices",
-             Mode::Sync,
+             Runs::OnWorker,
              BodyKind::Json,
              {},
-             [shared](const CommandCall&) -> Answer {
+             [shared](const Call&) -> Answer {
                const auto dir = shared->executable_dir();
                const auto path = dir / kNoticesFileName;
                std::error_code error;

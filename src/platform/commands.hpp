@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "app/command_table.hpp"
+#include "channel/command_table.hpp"
 
 namespace korvia::platform {
 
@@ -15,6 +15,8 @@ inline constexpr char kNoticesFileName[] = "THIRD_PARTY_NOTICES.txt";
 struct PlatformServices {
   std::string version;
   std::string feedback_address;
+  // Whether the window shows a backdrop material (none exists on this platform).
+  std::function<bool()> backdrop;
   std::function<std::string()> system_description;
   std::function<std::filesystem::path()> executable_dir;
   // Both throw std::exception whose text is the reason when nothing could open the target.
@@ -25,6 +27,8 @@ struct PlatformServices {
 // The services of this machine: GIO's default handlers, /proc/self/exe, os-release and uname.
 PlatformServices system_platform_services();
 
-void register_platform_commands(CommandTable& table, PlatformServices services);
+// platform_info runs on the main thread; the others read files or start the desktop's handlers
+// and run on the worker pool.
+void register_commands(channel::CommandTable& table, PlatformServices services);
 
 }  // namespace korvia::platform

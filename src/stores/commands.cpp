@@ -1,64 +1,83 @@
-#include "stores/commands.hpp"
+#include <memory>
 
-#include "app/app_state.hpp"
 #include "stores/position_store.hpp"
 #include "stores/recent_store.hpp"
+#include "stores/setup.hpp"
 #include "stores/signature_store.hpp"
 
 namespace korvia::stores {
 namespace {
 
-std::string string_arg(const CommandCall& call, const char* name) {
+using channel::Answer;
+using channel::ArgType;
+using channel::BodyKind;
+using channel::Call;
+using channel::CommandTable;
+using channel::Runs;
+
+std::string string_arg(const Call& call, const char* name) {
   return call.args.at(name).get<std::string>();
 }
 
 nlohmann::json answer_json(const nlohmann::ordered_json& value) { return nlohmann::json(value); }
 
-void add_recent_commands(CommandTable& table) {
-  table.add({"recent_list", Mode::Sync, BodyKind::Json, {}, [](const CommandCall& call) {
-               return Answer(answer_json(to_json(call.state.recent->list())));
-             }});
+void add_recent_commands(CommandTable& table, const Stores& stores, const Allowlist& allowlist) {
+  const auto key = [](const Call&) { return std::string("store:recent"); };
+  table.add({"recent_list",
+             Runs::OnWorker,
+             BodyKind::Json,
+             {},
+             [&stores](const Call&) { return Answer(answer_json(to_json(stores.recent->list()))); },
+             key});
   table.add({"recent_add",
-             Mode::Sync,
+             Runs::OnWorker,
              BodyKind::Json,
              {{"path", ArgType::String}, {"name", ArgType::String}},
-             [](const CommandCall& call) {
+             [&stores, allowlist](const Call& call) {
                const std::string path = string_arg(call, "path");
-               if (!call.state.opened_files.contains(path)) {
+               if (!allowlist.contains(path)) {
                  throw HostError("\u201c" + path + "\u201d was not opened by the user.");
                }
                return Answer(
-                   answer_json(to_json(call.state.recent->add(path, string_arg(call, "name")))));
-             }});
+                   answer_json(to_json(stores.recent->add(path, string_arg(call, "name")))));
+             },
+             key});
   table.add({"recent_remove",
-             Mode::Sync,
+             Runs::OnWorker,
              BodyKind::Json,
              {{"path", ArgType::String}},
-             [](const CommandCall& call) {
-               return Answer(
-                   answer_json(to_json(call.state.recent->remove(string_arg(call, "path")))));
-             }});
-  table.add({"recent_clear", Mode::Sync, BodyKind::Json, {}, [](const CommandCall& call) {
-               call.state.recent->clear();
+             [&stores](const Call& call) {
+               return Answer(answer_json(to_json(stores.recent->remove(string_arg(call, "path")))));
+             },
+             key});
+  table.add({"recent_clear",
+             Runs::OnWorker,
+             BodyKind::Json,
+             {},
+             [&stores](const Call&) {
+               stores.recent->clear();
                return Answer(nlohmann::json(nullptr));
-             }});
+             },
+             key});
 }
 
-void add_position_commands(CommandTable& table) {
+void add_position_commands(CommandTable& table, const Stores& stores) {
+  const auto key = [](const Call&) { return std::string("store:positions"); };
   table.add({"position_get",
-             Mode::Sync,
+             Runs::OnWorker,
              BodyKind::Json,
              {{"key", ArgType::String}},
-             [](const CommandCall& call) {
+             [&stores](const Call& call) {
                const std::optional<Position> position =
-                   call.state.positions->get(string_arg(call, "key"));
+                   stores.positions->get(string_arg(call, "key"));
                return Answer(position ? answer_json(to_json(*position)) : nlohmann::json(nullptr));
-             }});
+             },
+             key});
   table.add({"position_set",
-             Mode::Sync,
+             Runs::OnWorker,
              BodyKind::Json,
              {{"key", ArgType::String}, {"position", ArgType::Object}},
-             [](const CommandCall& call) {
+             [&stores](const Call& call) {
                std::string problem;
                std::optional<Position> position =
                    parse_position(call.args.at("position"), &problem);
@@ -68,58 +87,72 @@ void add_position_commands(CommandTable& table) {
                      "invalid: " +
                      problem + ".");
                }
-               call.state.positions->set(string_arg(call, "key"), std::move(*position));
+               stores.positions->set(string_arg(call, "key"), std::move(*position));
                return Answer(nlohmann::json(nullptr));
-             }});
+             },
+             key});
 }
 
-void add_signature_commands(CommandTable& table) {
-  table.add({"signatures_list", Mode::Sync, BodyKind::Json, {}, [](const CommandCall& call) {
-               return Answer(to_json(call.state.signatures->list()));
-             }});
+void add_signature_commands(CommandTable& table, const Stores& stores) {
+  const auto key = [](const Call&) { return std::string("store:signatures"); };
+  table.add({"signatures_list",
+             Runs::OnWorker,
+             BodyKind::Json,
+             {},
+             [&stores](const Call&) { return Answer(to_json(stores.signatures->list())); },
+             key});
   table.add({"signatures_add",
-             Mode::Sync,
+             Runs::OnWorker,
              BodyKind::Json,
              {{"name", ArgType::String}, {"art", ArgType::Object}},
-             [](const CommandCall& call) {
-               return Answer(to_json(
-                   call.state.signatures->add(string_arg(call, "name"), call.args.at("art"))));
-             }});
+             [&stores](const Call& call) {
+               return Answer(
+                   to_json(stores.signatures->add(string_arg(call, "name"), call.args.at("art"))));
+             },
+             key});
   table.add({"signatures_rename",
-             Mode::Sync,
+             Runs::OnWorker,
              BodyKind::Json,
              {{"id", ArgType::String}, {"name", ArgType::String}},
-             [](const CommandCall& call) {
-               return Answer(to_json(call.state.signatures->rename(string_arg(call, "id"),
-                                                                   string_arg(call, "name"))));
-             }});
+             [&stores](const Call& call) {
+               return Answer(to_json(
+                   stores.signatures->rename(string_arg(call, "id"), string_arg(call, "name"))));
+             },
+             key});
   table.add({"signatures_reorder",
-             Mode::Sync,
+             Runs::OnWorker,
              BodyKind::Json,
              {{"ids", ArgType::StringArray}},
-             [](const CommandCall& call) {
-               return Answer(to_json(call.state.signatures->reorder(
+             [&stores](const Call& call) {
+               return Answer(to_json(stores.signatures->reorder(
                    call.args.at("ids").get<std::vector<std::string>>())));
-             }});
+             },
+             key});
   table.add({"signatures_delete",
-             Mode::Sync,
+             Runs::OnWorker,
              BodyKind::Json,
              {{"id", ArgType::String}},
-             [](const CommandCall& call) {
-               return Answer(to_json(call.state.signatures->remove(string_arg(call, "id"))));
-             }});
-  table.add({"signatures_delete_all", Mode::Sync, BodyKind::Json, {}, [](const CommandCall& call) {
-               call.state.signatures->remove_all();
+             [&stores](const Call& call) {
+               return Answer(to_json(stores.signatures->remove(string_arg(call, "id"))));
+             },
+             key});
+  table.add({"signatures_delete_all",
+             Runs::OnWorker,
+             BodyKind::Json,
+             {},
+             [&stores](const Call&) {
+               stores.signatures->remove_all();
                return Answer(nlohmann::json(nullptr));
-             }});
+             },
+             key});
 }
 
 }  // namespace
 
-void register_store_commands(CommandTable& table) {
-  add_recent_commands(table);
-  add_position_commands(table);
-  add_signature_commands(table);
+void register_commands(CommandTable& table, const Stores& stores, Allowlist allowlist) {
+  add_recent_commands(table, stores, std::move(allowlist));
+  add_position_commands(table, stores);
+  add_signature_commands(table, stores);
 }
 
 }  // namespace korvia::stores

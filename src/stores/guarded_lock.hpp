@@ -5,7 +5,7 @@
 #include <mutex>
 #include <utility>
 
-#include "app/command_table.hpp"
+#include "base/errors.hpp"
 
 namespace korvia::stores {
 

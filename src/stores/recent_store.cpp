@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/path_rules.hpp"
 #include "stores/clock.hpp"
 #include "stores/json_file.hpp"
 
@@ -9,8 +10,6 @@ namespace korvia::stores {
 namespace {
 
 constexpr char kPoisoned[] = "Internal state lock was poisoned.";
-
-char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
@@ -46,12 +45,6 @@ std::optional<std::vector<RecentFile>> parse_recent_data(const nlohmann::json& v
         {path->get<std::string>(), name->get<std::string>(), opened_at->get<std::uint64_t>()});
   }
   return parsed;
-}
-
-bool same_recent_path(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return ascii_lower(x) == ascii_lower(y);
-         });
 }
 
 RecentStore::RecentStore(std::filesystem::path file) : file_(std::move(file)) {

@@ -28,9 +28,6 @@ nlohmann::ordered_json to_json(const std::vector<RecentFile>& files);
 // not of the expected shape.
 std::optional<std::vector<RecentFile>> parse_recent_data(const nlohmann::json& value);
 
-// Same length and equal ignoring ASCII letter case.
-bool same_recent_path(const std::string& a, const std::string& b);
-
 class RecentStore {
  public:
   // Loads the file; anything wrong with it gives an empty list.

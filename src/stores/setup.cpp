@@ -12,20 +12,17 @@ std::filesystem::path data_folder() {
   return std::filesystem::path(g_get_user_config_dir()) / "app.korvia.Viewer";
 }
 
-void setup_stores(AppState& state) { setup_stores(state, data_folder()); }
+void open_stores(Stores& stores, const std::filesystem::path& data_dir, const Allowlist& allowlist,
+                 platform::DataProtection protection) {
+  stores.data_dir = data_dir;
 
-void setup_stores(AppState& state, const std::filesystem::path& data_dir) {
-  state.data_dir = data_dir;
-
-  state.recent = std::make_shared<RecentStore>(data_dir / "recent-files.json");
+  stores.recent = std::make_shared<RecentStore>(data_dir / "recent-files.json");
   std::vector<std::string> recent_paths;
-  for (const RecentFile& file : state.recent->list()) recent_paths.push_back(file.path);
-  state.opened_files.insert_all(recent_paths);
+  for (const RecentFile& file : stores.recent->list()) recent_paths.push_back(file.path);
+  allowlist.insert_all(recent_paths);
 
-  state.positions = std::make_shared<PositionStore>(data_dir / "positions.json");
-
-  platform::DataProtection protection = platform::user_data_protection(data_dir);
-  state.signatures = std::make_shared<SignatureStore>(
+  stores.positions = std::make_shared<PositionStore>(data_dir / "positions.json");
+  stores.signatures = std::make_shared<SignatureStore>(
       data_dir / "signatures.dat", std::move(protection.protect), std::move(protection.unprotect));
 }
 

@@ -1,6 +1,5 @@
 #include "stores/signature_store.hpp"
 
-#include <fcntl.h>
 #include <sodium.h>
 #include <unistd.h>
 
@@ -8,17 +7,15 @@
 #include <cerrno>
 #include <cstring>
 
-#include "commands/os_error.hpp"
-#include "commands/unique_fd.hpp"
+#include "base/bytes.hpp"
+#include "base/files.hpp"
+#include "base/os_error.hpp"
 #include "stores/clock.hpp"
 #include "stores/json_file.hpp"
 #include "stores/signature_name.hpp"
 
 namespace korvia::stores {
 namespace {
-
-using commands::os_error_text;
-using commands::UniqueFd;
 
 constexpr char kMagic[] = "KVSIG";
 constexpr std::size_t kMagicSize = 5;
@@ -117,21 +114,12 @@ std::filesystem::path SignatureStore::temporary_file() const {
 }
 
 std::vector<SavedSignature> SignatureStore::read() const {
-  UniqueFd fd(::open(file_.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.valid()) {
-    if (errno == ENOENT) return {};
-    throw HostError(os_error_text(errno));
-  }
-  std::vector<std::uint8_t> bytes;
-  std::uint8_t buffer[65536];
-  for (;;) {
-    const ssize_t got = ::read(fd.get(), buffer, sizeof buffer);
-    if (got < 0) {
-      if (errno == EINTR) continue;
-      throw HostError(os_error_text(errno));
-    }
-    if (got == 0) break;
-    bytes.insert(bytes.end(), buffer, buffer + got);
+  std::string bytes;
+  try {
+    bytes = read_whole_file(file_, kMaxSignatureFileBytes);
+  } catch (const FileError& error) {
+    if (error.err() == ENOENT) return {};
+    throw;
   }
   if (bytes.size() < kMagicSize + 1 || std::memcmp(bytes.data(), kMagic, kMagicSize) != 0 ||
       bytes[kMagicSize] != kFormatVersion) {
@@ -139,7 +127,7 @@ std::vector<SavedSignature> SignatureStore::read() const {
   }
   platform::SecureBytes plain;
   try {
-    plain = unprotect_(std::span(bytes).subspan(kMagicSize + 1));
+    plain = unprotect_(bytes_view(bytes).subspan(kMagicSize + 1));
   } catch (const platform::DataProtectionError& error) {
     throw HostError(std::string("Could not decrypt the saved signatures (") + error.what() + ").");
   }
@@ -176,7 +164,9 @@ void SignatureStore::write(const std::vector<SavedSignature>& signatures) const 
   bytes.push_back(kFormatVersion);
   bytes.insert(bytes.end(), blob.begin(), blob.end());
 
-  write_file_atomic(file_, temporary_file(), bytes);
+  AtomicWrite how;
+  how.create_folders = true;
+  write_file_atomically(file_, bytes, how);
 }
 
 std::vector<SavedSignature> SignatureStore::list() {

@@ -16,6 +16,8 @@ namespace korvia::stores {
 
 inline constexpr std::size_t kMaxSignatures = 5;
 inline constexpr std::size_t kMaxSignatureArtBytes = 1048576;
+// Five signatures of the largest art, encrypted, fit well below this.
+inline constexpr std::size_t kMaxSignatureFileBytes = 16 * 1048576;
 
 struct SavedSignature {
   std::string id;

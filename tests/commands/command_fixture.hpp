@@ -1,28 +1,31 @@
 #pragma once
-// Calls host commands the way the channel does: through the table, with argument checks.
+// Calls host commands the way the web view does: through the channel, with argument checks.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "app/app_state.hpp"
-#include "app/command_table.hpp"
+#include "channel/command_table.hpp"
+#include "channel_driver.hpp"
 #include "commands/open_file/commands.hpp"
 #include "commands/save/commands.hpp"
 #include "temp_dir.hpp"
 
 namespace korvia::testing {
 
+using channel::Answer;
+using channel::Headers;
+
 class CommandTest : public ::testing::Test {
  protected:
   CommandTest() {
-    register_open_file_commands(table_);
-    register_save_commands(table_);
+    commands::open_file::register_commands(table_, state_.opened_files, state_.pending_files);
+    commands::save::register_commands(table_, state_.opened_files);
   }
 
   Answer call(const std::string& name, const nlohmann::json& args = nlohmann::json::object(),
               const Bytes& body = {}, const Headers& headers = {}) {
-    return dispatch(table_, name, args, body, headers, state_, nullptr);
+    return driver_.call(table_, name, args, body, headers);
   }
 
   nlohmann::json call_json(const std::string& name,
@@ -43,8 +46,12 @@ class CommandTest : public ::testing::Test {
     return {};
   }
 
-  AppState state_;
-  CommandTable table_;
+  struct {
+    commands::open_file::OpenedFiles opened_files;
+    commands::open_file::PendingFiles pending_files;
+  } state_;
+  channel::CommandTable table_;
+  ChannelDriver driver_{table_};
   TempDir dir_;
 };
 

@@ -87,14 +87,14 @@ TEST_F(FileAccess, AllowlistAcceptsOnlyTheSameComponents) {
 
   std::string backslashed = path;
   std::replace(backslashed.begin(), backslashed.end(), '/', '\\');
-  const std::string accepted[] = {path, backslashed, (dir_ / "Docs//./a.pdf").string()};
+  const std::string accepted[] = {path, (dir_ / "Docs//./a.pdf").string()};
   for (const std::string& spelling : accepted) {
     EXPECT_EQ(call_json("stat_file", {{"path", spelling}})["path"], spelling);
     EXPECT_EQ(std::get<Bytes>(
                   call("read_file_range", {{"path", spelling}, {"offset", 0}, {"length", 4}})),
               Bytes({'%', 'P', 'D', 'F'}));
   }
-  const std::string refused[] = {(dir_ / "docs" / "a.pdf").string(),
+  const std::string refused[] = {(dir_ / "docs" / "a.pdf").string(), backslashed,
                                  (dir_ / "Docs" / ".." / "Docs" / "a.pdf").string(),
                                  std::filesystem::relative(path).string()};
   for (const std::string& spelling : refused) {
@@ -107,18 +107,23 @@ TEST_F(FileAccess, AllowlistAcceptsOnlyTheSameComponents) {
                HostError);
 }
 
-// A request spelt with "\" must open the designated file even when a file literally named with a
-// backslash exists beside it: the identity rule may never reach a file the user did not choose.
-TEST_F(FileAccess, EquivalentSpellingOpensTheDesignatedFile) {
+// On this platform "\" is an ordinary character of a name: "d\a.pdf" beside the folder "d" is
+// another file, which the choice of "d/a.pdf" does not allow, and the other way round.
+TEST_F(FileAccess, BackslashIsPartOfTheName) {
   std::filesystem::create_directory(dir_ / "d");
-  const std::string designated = dir_ / "d" / "a.pdf";
-  const std::string impostor = (dir_ / "d\\a.pdf").string();
-  write_file(designated, "chosen");
-  write_file(impostor, "secret");
-  state_.opened_files.insert(designated);
-  EXPECT_EQ(
-      std::get<Bytes>(call("read_file_range", {{"path", impostor}, {"offset", 0}, {"length", 10}})),
-      Bytes({'c', 'h', 'o', 's', 'e', 'n'}));
+  const std::string in_folder = dir_ / "d" / "a.pdf";
+  const std::string backslashed = (dir_ / "d\\a.pdf").string();
+  write_file(in_folder, "chosen");
+  write_file(backslashed, "named with a backslash");
+  state_.opened_files.insert(in_folder);
+  EXPECT_EQ(error_of("read_file_range", {{"path", backslashed}, {"offset", 0}, {"length", 10}}),
+            "File was not opened by the user.");
+
+  state_.opened_files.insert(backslashed);
+  const nlohmann::json description = call_json("stat_file", {{"path", backslashed}});
+  EXPECT_EQ(description["name"], "d\\a.pdf");
+  EXPECT_EQ(description["size"], 22);
+  EXPECT_EQ(call_json("stat_file", {{"path", in_folder}})["size"], 6);
 }
 
 TEST_F(FileAccess, LinkSwappedInAfterDesignationIsRefused) {

@@ -12,13 +12,12 @@
 #include <regex>
 #include <thread>
 
+#include "base/files.hpp"
 #include "command_fixture.hpp"
 #include "commands/save/file_replace.hpp"
 
 namespace korvia::testing {
 namespace {
-
-Bytes bytes_of(const std::string& text) { return Bytes(text.begin(), text.end()); }
 
 std::string encode_component(const std::string& text) {
   static const char* hex = "0123456789ABCDEF";
@@ -159,8 +158,7 @@ TEST(SaveErrors, BusyAndReadOnlyCodes) {
   for (const int err : {ENOENT, ENOSPC, EISDIR, EXDEV, EIO}) {
     EXPECT_FALSE(commands::save::is_busy_or_read_only(err)) << err;
   }
-  EXPECT_EQ(commands::save::temporary_name("a.pdf", 42, 1234567890123),
-            ".a.pdf.42-1234567890123.korvia-tmp");
+  EXPECT_EQ(temporary_name("a.pdf", 42, 1234567890123), ".a.pdf.42-1234567890123.korvia-tmp");
 }
 
 TEST(SaveDialogAnswer, FixesTheExtensionAndAllowsThePath) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/app_state.hpp"
+#include "channel_driver.hpp"
 #include "platform/commands.hpp"
 
 namespace korvia::platform {
@@ -31,6 +31,7 @@ class PlatformCommandsTest : public ::testing::Test {
     services.feedback_address = "team@example.org";
     services.system_description = [] { return "Debian GNU/Linux 12 (bookworm) (kernel 6.1.0)"; };
     services.executable_dir = [this] { return dir_; };
+    services.backdrop = [this] { return backdrop_; };
     services.open_uri = [this, opener_fails](const std::string& uri) {
       if (opener_fails)
         throw std::runtime_error("No application is registered as handling this file");
@@ -41,13 +42,14 @@ class PlatformCommandsTest : public ::testing::Test {
         throw std::runtime_error("No application is registered as handling this file");
       opened_.push_back(path.string());
     };
-    table_ = CommandTable();
-    register_platform_commands(table_, services);
+    driver_.reset();
+    table_ = std::make_unique<channel::CommandTable>();
+    register_commands(*table_, services);
+    driver_ = std::make_unique<testing::ChannelDriver>(*table_);
   }
 
   nlohmann::json call(const std::string& name) {
-    return std::get<nlohmann::json>(
-        dispatch(table_, name, nlohmann::json::object(), {}, {}, state_, nullptr));
+    return std::get<nlohmann::json>(driver_->call(*table_, name, nlohmann::json::object()));
   }
 
   std::string error_of(const std::string& name) {
@@ -61,14 +63,15 @@ class PlatformCommandsTest : public ::testing::Test {
 
   fs::path dir_;
   std::vector<std::string> opened_;
-  CommandTable table_;
-  AppState state_;
+  bool backdrop_ = false;
+  std::unique_ptr<channel::CommandTable> table_;
+  std::unique_ptr<testing::ChannelDriver> driver_;
 };
 
 TEST_F(PlatformCommandsTest, ReportsPlatformAndAppInfo) {
   build(false);
   EXPECT_EQ(call("platform_info"), (nlohmann::json{{"os", "linux"}, {"backdrop", false}}));
-  state_.backdrop = true;
+  backdrop_ = true;
   EXPECT_EQ(call("platform_info")["backdrop"], true);
   EXPECT_EQ(call("app_info"),
             (nlohmann::json{{"version", "0.1.0"},

@@ -3,7 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "app/app_state.hpp"
+#include "commands/open_file/opened_files.hpp"
+#include "platform/data_protection.hpp"
 #include "stores/clock.hpp"
 #include "stores/json_file.hpp"
 #include "stores/position_store.hpp"
@@ -24,19 +25,20 @@ std::vector<std::string> paths_of(const std::vector<RecentFile>& files) {
   return paths;
 }
 
-TEST(RecentStore, AddMovesToTheFrontAndIgnoresAsciiCase) {
+// Names differing only in letter case are two files here, so two entries.
+TEST(RecentStore, AddMovesTheSamePathToTheFrontAndKeepsCase) {
   TempDir dir;
   RecentStore store(dir / "recent-files.json");
-  store.add("c:\\a\\X.PDF", "X.PDF");
+  store.add("/d/A.pdf", "A.pdf");
   store.add("/b.pdf", "b.pdf");
   const std::uint64_t before = store.list().back().opened_at;
-  EXPECT_EQ(paths_of(store.add("C:\\A\\x.pdf", "x.pdf")),
-            (std::vector<std::string>{"C:\\A\\x.pdf", "/b.pdf"}));
+  EXPECT_EQ(paths_of(store.add("/d/a.pdf", "a.pdf")),
+            (std::vector<std::string>{"/d/a.pdf", "/b.pdf", "/d/A.pdf"}));
+  EXPECT_EQ(paths_of(store.add("/d/A.pdf", "A.pdf")),
+            (std::vector<std::string>{"/d/A.pdf", "/d/a.pdf", "/b.pdf"}));
   EXPECT_GE(store.list().front().opened_at, before);
-  EXPECT_EQ(paths_of(store.add("C:/A/x.pdf", "x.pdf")),
-            (std::vector<std::string>{"C:/A/x.pdf", "C:\\A\\x.pdf", "/b.pdf"}));
-  EXPECT_EQ(paths_of(store.add("/b.pdf", "b.pdf")).front(), "/b.pdf");
-  EXPECT_EQ(store.list().size(), 3u);
+  EXPECT_TRUE(paths_of(store.remove("/D/A.PDF")).size() == 3u);
+  EXPECT_EQ(paths_of(store.remove("/d/A.pdf")), (std::vector<std::string>{"/d/a.pdf", "/b.pdf"}));
 }
 
 TEST(RecentStore, KeepsTwentyNewestEntries) {
@@ -58,12 +60,13 @@ TEST(RecentStore, RemoveAndClearRewriteTheFile) {
   std::filesystem::remove(file);
   EXPECT_EQ(paths_of(store.remove("/nothere.pdf")), std::vector<std::string>{"/a.pdf"});
   EXPECT_TRUE(std::filesystem::exists(file));
-  EXPECT_TRUE(store.remove("/A.PDF").empty());
+  EXPECT_EQ(store.remove("/A.PDF").size(), 1u);
+  EXPECT_TRUE(store.remove("/a.pdf").empty());
   store.add("/b.pdf", "b.pdf");
   store.clear();
   EXPECT_TRUE(store.list().empty());
   EXPECT_EQ(read_file(file), "{\n  \"files\": []\n}");
-  EXPECT_FALSE(std::filesystem::exists(dir / "recent-files.json.tmp"));
+  EXPECT_EQ(testing::folder_entries(dir.path()), std::vector<std::string>{"recent-files.json"});
 }
 
 TEST(RecentStore, WritesIndentedJsonThatReadsBackIdentically) {
@@ -214,23 +217,32 @@ TEST(PositionStore, ParsesOnlyWellFormedPositions) {
 TEST(StoreSetup, LoadsTheStoresAndAllowsRecentPaths) {
   TempDir dir;
   const auto data = dir / "config" / "app.korvia.Viewer";
-  AppState state;
-  setup_stores(state, data);
+  commands::open_file::OpenedFiles opened;
+  const Allowlist allowlist{
+      [&](const std::string& path) { return opened.contains(path); },
+      [&](const std::vector<std::string>& paths) { opened.insert_all(paths); }};
+  const std::uint8_t key[32] = {};
+  Stores stores;
+  open_stores(stores, data, allowlist, platform::data_protection_with_key(key));
   EXPECT_FALSE(std::filesystem::exists(data)) << "nothing is created before the first write";
-  EXPECT_TRUE(state.recent->list().empty());
+  EXPECT_TRUE(stores.recent->list().empty());
 
-  state.recent->add("/docs/a.pdf", "a.pdf");
+  stores.recent->add("/docs/a.pdf", "a.pdf");
   struct stat info {};
   ASSERT_EQ(::stat(data.c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
   ASSERT_EQ(::stat((dir / "config").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
 
-  AppState restarted;
-  setup_stores(restarted, data);
-  EXPECT_TRUE(restarted.opened_files.contains("/docs/a.pdf"));
-  EXPECT_TRUE(restarted.opened_files.contains("\\docs\\a.pdf"));
-  EXPECT_FALSE(restarted.opened_files.contains("/docs/b.pdf"));
+  commands::open_file::OpenedFiles reopened;
+  Stores restarted;
+  open_stores(restarted, data,
+              {[&](const std::string& path) { return reopened.contains(path); },
+               [&](const std::vector<std::string>& paths) { reopened.insert_all(paths); }},
+              platform::data_protection_with_key(key));
+  EXPECT_TRUE(reopened.contains("/docs/a.pdf"));
+  EXPECT_FALSE(reopened.contains("\\docs\\a.pdf"));
+  EXPECT_FALSE(reopened.contains("/docs/b.pdf"));
   EXPECT_EQ(restarted.data_dir, data);
   EXPECT_TRUE(restarted.positions);
   EXPECT_TRUE(restarted.signatures);

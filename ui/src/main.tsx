@@ -5,7 +5,7 @@ import "./styles/base.css";
 import "./styles/shell.css";
 import "./styles/messages.css";
 import { App } from "./shell/App";
-import { asDocument, createAppShell, sources } from "./shell/appShell";
+import { createAppShell, sources } from "./shell/appShell";
 import { DocumentView } from "./shell/DocumentView";
 
 const shell = createAppShell();
@@ -14,6 +14,6 @@ if (!root) throw new Error("The page has no #root element.");
 
 createRoot(root).render(
   <StrictMode>
-    <App shell={shell} sources={sources} renderDocument={(tab) => tab.doc && <DocumentView tab={tab} doc={asDocument(tab.doc)} />} />
+    <App shell={shell} sources={sources} renderDocument={(tab, session) => <DocumentView tab={tab} session={session} />} />
   </StrictMode>,
 );

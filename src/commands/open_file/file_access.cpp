@@ -9,10 +9,11 @@
 #include <cerrno>
 #include <limits>
 
+#include "base/errors.hpp"
+#include "base/os_error.hpp"
+#include "base/path_rules.hpp"
+#include "base/unique_fd.hpp"
 #include "commands/open_file/designated_file.hpp"
-#include "commands/open_file/path_identity.hpp"
-#include "commands/os_error.hpp"
-#include "commands/unique_fd.hpp"
 
 namespace korvia::commands::open_file {
 namespace {

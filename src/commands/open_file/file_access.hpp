@@ -2,9 +2,10 @@
 // Reading designated files: their description with the content key, and byte ranges.
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 
-#include "app/command_table.hpp"
+#include "base/bytes.hpp"
 #include "commands/open_file/opened_files.hpp"
 
 namespace korvia::commands::open_file {

@@ -1,7 +1,7 @@
 #include "commands/open_file/opened_files.hpp"
 
+#include "base/path_rules.hpp"
 #include "commands/open_file/designated_file.hpp"
-#include "commands/open_file/path_identity.hpp"
 
 namespace korvia::commands::open_file {
 namespace {

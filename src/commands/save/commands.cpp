@@ -1,28 +1,37 @@
 #include "commands/save/commands.hpp"
 
-#include "app/app_state.hpp"
 #include "commands/save/save_file.hpp"
 
 namespace korvia::commands::save {
 
-void register_save_commands(CommandTable& table) {
+using channel::Answer;
+using channel::ArgType;
+using channel::BodyKind;
+using channel::Call;
+using channel::Runs;
+
+void register_commands(channel::CommandTable& table, open_file::OpenedFiles& opened) {
   table.add({"save_dialog",
-             Mode::Async,
+             Runs::OnWorker,
              BodyKind::Json,
              {{"defaultName", ArgType::String}, {"defaultDir", ArgType::NullableString}},
-             [](const CommandCall& call) {
+             [&opened](const Call& call) {
                const nlohmann::json& dir = call.args.at("defaultDir");
                const std::optional<std::string> default_dir =
                    dir.is_string() ? std::optional(dir.get<std::string>()) : std::nullopt;
                const std::optional<std::string> chosen =
-                   save_dialog(call.state.opened_files,
-                               call.args.at("defaultName").get<std::string>(), default_dir);
+                   save_dialog(opened, call.args.at("defaultName").get<std::string>(), default_dir);
                return Answer(chosen ? nlohmann::json(*chosen) : nlohmann::json(nullptr));
              }});
-  table.add({"save_file", Mode::Sync, BodyKind::Bytes, {}, [](const CommandCall& call) {
-               save_file(call.state.opened_files, call.headers, call.body);
+  table.add({"save_file",
+             Runs::OnWorker,
+             BodyKind::Bytes,
+             {},
+             [&opened](const Call& call) {
+               save_file(opened, call.headers, call.body);
                return Answer(nlohmann::json(nullptr));
-             }});
+             },
+             [&opened](const Call& call) { return save_target_key(opened, call.headers); }});
 }
 
 }  // namespace korvia::commands::save

@@ -1,14 +1,11 @@
 #pragma once
 
-#include "app/command_table.hpp"
+#include "channel/command_table.hpp"
+#include "commands/open_file/opened_files.hpp"
 
 namespace korvia::commands::save {
 
 // save_dialog, save_file
-void register_save_commands(CommandTable& table);
+void register_commands(channel::CommandTable& table, open_file::OpenedFiles& opened);
 
 }  // namespace korvia::commands::save
-
-namespace korvia {
-using commands::save::register_save_commands;
-}

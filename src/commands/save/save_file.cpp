@@ -1,11 +1,10 @@
 #include "commands/save/save_file.hpp"
 
-#include <glib.h>
 #include <sys/stat.h>
 
+#include "base/path_rules.hpp"
 #include "commands/dialogs/native_dialogs.hpp"
 #include "commands/open_file/designated_file.hpp"
-#include "commands/open_file/path_identity.hpp"
 #include "commands/save/file_replace.hpp"
 #include "commands/save/save_name.hpp"
 #include "commands/save/save_path_header.hpp"
@@ -19,7 +18,7 @@ bool is_existing_folder(const std::string& path) {
 }
 
 // A request whose body the UI layer sent as a JSON argument object instead of raw bytes.
-bool body_is_json(const Headers& headers) {
+bool body_is_json(const channel::Headers& headers) {
   const auto type = headers.find("content-type");
   return type != headers.end() && type->second.find("json") != std::string::npos;
 }
@@ -30,7 +29,7 @@ std::optional<std::string> accept_chosen_target(open_file::OpenedFiles& opened,
                                                 const std::optional<std::string>& chosen) {
   if (!chosen) return std::nullopt;
   std::string path = with_pdf_extension(*chosen);
-  if (!g_utf8_validate(path.data(), static_cast<gssize>(path.size()), nullptr)) return std::nullopt;
+  if (!is_valid_utf8(path)) return std::nullopt;
   opened.insert(path);
   return path;
 }
@@ -43,7 +42,17 @@ std::optional<std::string> save_dialog(open_file::OpenedFiles& opened,
   return accept_chosen_target(opened, dialogs::pick_file_to_save(default_name, start_folder));
 }
 
-void save_file(const open_file::OpenedFiles& opened, const Headers& headers, const Bytes& body) {
+std::string save_target_key(const open_file::OpenedFiles& opened, const channel::Headers& headers) {
+  const auto header = headers.find("path");
+  const std::optional<std::string> path =
+      header == headers.end() ? std::nullopt : decode_path_header(header->second);
+  if (!path) return {};
+  const std::optional<open_file::Designation> designation = opened.find(*path);
+  return "file:" + (designation ? designation->resolved.string() : *path);
+}
+
+void save_file(const open_file::OpenedFiles& opened, const channel::Headers& headers,
+               const Bytes& body) {
   const auto header = headers.find("path");
   const std::optional<std::string> path =
       header == headers.end() ? std::nullopt : decode_path_header(header->second);
@@ -54,7 +63,7 @@ void save_file(const open_file::OpenedFiles& opened, const Headers& headers, con
   if (!designation || !open_file::still_leads_to(*designation)) {
     throw HostError("\u201c" + *path + "\u201d was not opened or chosen by the user.");
   }
-  replace_file(designation->resolved, open_file::display_name(*path), body);
+  replace_file(designation->resolved, display_name(*path), body);
 }
 
 }  // namespace korvia::commands::save

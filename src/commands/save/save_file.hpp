@@ -4,7 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "app/command_table.hpp"
+#include "base/bytes.hpp"
+#include "channel/command_table.hpp"
 #include "commands/open_file/opened_files.hpp"
 
 namespace korvia::commands::save {
@@ -21,6 +22,11 @@ std::optional<std::string> save_dialog(open_file::OpenedFiles& opened,
 
 // save_file: the `path` header, the raw body and the allowlist checked, then the bytes written by
 // replace_file(). Throws HostError.
-void save_file(const open_file::OpenedFiles& opened, const Headers& headers, const Bytes& body);
+void save_file(const open_file::OpenedFiles& opened, const channel::Headers& headers,
+               const Bytes& body);
+
+// The file a save_file request writes, as an order key: saves to one file run one after the other.
+// Memory only (the allowlist's record of where the path led), so it is cheap on the main thread.
+std::string save_target_key(const open_file::OpenedFiles& opened, const channel::Headers& headers);
 
 }  // namespace korvia::commands::save

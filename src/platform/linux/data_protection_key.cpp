@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "base/files.hpp"
+#include "base/os_error.hpp"
+#include "base/unique_fd.hpp"
 #include "platform/data_protection.hpp"
 
 namespace korvia::platform::linux_layer {
@@ -37,52 +40,17 @@ const SecretSchema* key_schema() {
 }
 constexpr const char* kPurpose = "saved-signatures";
 
-std::string system_text(int err) {
-  char buffer[256];
-  return std::string(strerror_r(err, buffer, sizeof buffer)) + " (os error " + std::to_string(err) +
-         ")";
-}
-
-class FdCloser {
- public:
-  explicit FdCloser(int fd) : fd_(fd) {}
-  FdCloser(const FdCloser&) = delete;
-  FdCloser& operator=(const FdCloser&) = delete;
-  ~FdCloser() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
 // --- key file -------------------------------------------------------------------------------
-
-void create_private_folders(const std::filesystem::path& folder) {
-  std::vector<std::filesystem::path> missing;
-  for (std::filesystem::path current = folder; !current.empty(); current = current.parent_path()) {
-    struct stat info {};
-    if (::stat(current.c_str(), &info) == 0) break;
-    missing.push_back(current);
-    if (current == current.parent_path()) break;
-  }
-  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
-    if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) {
-      throw DataProtectionError(system_text(errno));
-    }
-  }
-}
 
 // The key file's key, or nothing when there is no key file.
 std::optional<Key> read_key_file(const std::filesystem::path& file) {
-  const FdCloser fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-  if (fd.get() < 0) {
+  const UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+  if (!fd.valid()) {
     if (errno == ENOENT) return std::nullopt;
-    throw DataProtectionError(system_text(errno));
+    throw DataProtectionError(os_error_text(errno));
   }
   struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) throw DataProtectionError(system_text(errno));
+  if (::fstat(fd.get(), &info) != 0) throw DataProtectionError(os_error_text(errno));
   if (!S_ISREG(info.st_mode) || info.st_size != static_cast<off_t>(Key::size())) {
     throw DataProtectionError("the key file is damaged");
   }
@@ -93,49 +61,30 @@ std::optional<Key> read_key_file(const std::filesystem::path& file) {
   while (done < Key::size()) {
     const ssize_t got = ::read(fd.get(), key.data() + done, Key::size() - done);
     if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw DataProtectionError(system_text(errno));
+    if (got < 0) throw DataProtectionError(os_error_text(errno));
     if (got == 0) throw DataProtectionError("the key file is damaged");
     done += static_cast<std::size_t>(got);
   }
   return key;
 }
 
-// Writes a fresh key under a temporary name and links it into place, so the key file is never
+// Writes a fresh key atomically without replacing an existing key file, so the key file is never
 // seen half-written, and a key file made meanwhile by someone else wins.
 Key create_key_file(const std::filesystem::path& data_dir, const Key& key) {
-  create_private_folders(data_dir);
   const std::filesystem::path file = data_dir / UserKeyring::kKeyFileName;
-  const std::filesystem::path temporary = data_dir / ("." + std::string(UserKeyring::kKeyFileName) +
-                                                      "." + std::to_string(::getpid()) + ".tmp");
-  {
-    const FdCloser fd(
-        ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
-    if (fd.get() < 0) throw DataProtectionError(system_text(errno));
-    std::size_t done = 0;
-    while (done < Key::size()) {
-      const ssize_t wrote = ::write(fd.get(), key.data() + done, Key::size() - done);
-      if (wrote < 0 && errno == EINTR) continue;
-      if (wrote < 0) {
-        const int err = errno;
-        ::unlink(temporary.c_str());
-        throw DataProtectionError(system_text(err));
-      }
-      done += static_cast<std::size_t>(wrote);
-    }
-    if (::fsync(fd.get()) != 0) {
-      const int err = errno;
-      ::unlink(temporary.c_str());
-      throw DataProtectionError(system_text(err));
-    }
-  }
-  const int linked = ::link(temporary.c_str(), file.c_str());
-  const int err = errno;
-  ::unlink(temporary.c_str());
-  if (linked != 0) {
-    if (err == EEXIST) {
+  AtomicWrite how;
+  how.new_file_mode = 0600;
+  how.replace_existing = false;
+  how.create_folders = true;
+  try {
+    write_file_atomically(file, std::span<const std::uint8_t>(key.data(), Key::size()), how);
+  } catch (const AtomicWriteError& error) {
+    if (error.stage() == AtomicWriteError::Stage::Commit && error.err() == EEXIST) {
       if (std::optional<Key> existing = read_key_file(file)) return *existing;
     }
-    throw DataProtectionError(system_text(err));
+    throw DataProtectionError(error.what());
+  } catch (const FileError& error) {
+    throw DataProtectionError(error.what());
   }
   return key;
 }

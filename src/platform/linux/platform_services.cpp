@@ -15,6 +15,7 @@ PlatformServices system_platform_services() {
   PlatformServices services;
   services.version = KORVIA_APP_VERSION;
   services.feedback_address = KORVIA_FEEDBACK_ADDRESS;
+  services.backdrop = [] { return false; };
   services.system_description = read_system_description;
   services.executable_dir = executable_dir;
   services.open_uri = open_with_default_handler;

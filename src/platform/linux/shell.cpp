@@ -2,7 +2,7 @@
 
 #include <gio/gio.h>
 
-#include "app/glib_ptr.hpp"
+#include "base/glib_ptr.hpp"
 
 namespace korvia::platform {
 

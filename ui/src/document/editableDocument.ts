@@ -3,8 +3,6 @@
 // operations presented in edited order.
 import { RenderCancelledError } from "../engine/errors";
 import type { FileAnnotation, Matrix } from "../markup/types";
-import { createMatcher } from "../search/matcher";
-import { Store } from "../state/store";
 import type {
   DocumentInfo,
   EngineApi,
@@ -16,11 +14,10 @@ import type {
   PageText,
   RenderOptions,
   RenderTask,
-  SearchMatch,
-  SearchOptions,
   TextBaseline,
   TextLayerTask,
-} from "./engineApi";
+} from "../engine/types";
+import { Store } from "../state/store";
 import {
   applyEdit,
   canRedo,
@@ -32,7 +29,7 @@ import {
   type EditHistory,
 } from "./history";
 import { keyOf, LookKeys } from "./keys";
-import { registeredMarkupPainter, type MarkupPainter } from "./markupPainter";
+import type { MarkupPainter } from "./markupPainter";
 import {
   encryptedMainMessage,
   NoPageError,
@@ -40,6 +37,7 @@ import {
   UnknownSourceError,
 } from "./messages";
 import { remapOutline } from "./outline";
+import { searchPages, type SearchMatch, type SearchOptions } from "./search";
 import {
   isQuarterTurned,
   MAIN_SOURCE,
@@ -78,7 +76,7 @@ export interface EditableDocumentOptions {
   /** Makes engines for inserted files; the real engine by default. */
   readonly createEngine?: EngineFactory;
   readonly thumbnails?: ThumbnailCache;
-  /** Overrides the registered markup painter. */
+  /** Draws markup items over page pictures; without one, pictures show only the file's own. */
   readonly paintMarkup?: MarkupPainter;
 }
 
@@ -280,22 +278,7 @@ export class EditableDocument {
   /** Searches the edited list in order; pages whose text fails are skipped. */
   async search(query: string, options: SearchOptions = {}): Promise<readonly SearchMatch[]> {
     const list = this.pages;
-    const match = createMatcher(query, options.caseSensitive ?? false);
-    const all: SearchMatch[] = [];
-    for (let i = 0; i < list.length; i++) {
-      if (options.signal?.aborted) throw new DOMException("Search aborted", "AbortError");
-      let text: PageText;
-      try {
-        text = await this.textOf(list[i]);
-      } catch {
-        continue;
-      }
-      const page = i + 1;
-      const hits = match(text.text).map((hit) => ({ page, start: hit.start, end: hit.end }));
-      all.push(...hits);
-      options.onPageResults?.(page, hits);
-    }
-    return all;
+    return searchPages(list.length, (page) => this.textOf(list[page - 1]), query, options);
   }
 
   /** The main file's outline with page numbers of the edited list. */
@@ -388,7 +371,7 @@ export class EditableDocument {
       }
       const items = entry.markup?.items ?? [];
       if (options.drawMarkup === false || options.hideMarkup || items.length === 0) return;
-      const painter = this.paintMarkup ?? registeredMarkupPainter();
+      const painter = this.paintMarkup;
       if (!painter) return;
       if (cancelled) throw new RenderCancelledError();
       const geometry = await this.geometryOf(entry);

@@ -6,7 +6,6 @@ export {
   type RenderRefOptions,
   type Source,
 } from "./editableDocument";
-export type { EngineApi, EngineFactory } from "./engineApi";
 export {
   applyEdit,
   canRedo,
@@ -19,19 +18,22 @@ export {
   type EditHistory,
 } from "./history";
 export { hasMarkup, keyOf, LookKeys } from "./keys";
-export { registerMarkupPainter, type MarkupPainter } from "./markupPainter";
+export type { MarkupPainter } from "./markupPainter";
+export { createMatcher, matchText } from "./matcher";
 export * from "./messages";
 export { remapOutline } from "./outline";
+export { searchPages, type SearchMatch, type SearchOptions } from "./search";
 export {
   deletePages,
+  editGuard,
   insertBlankPage,
   insertionPoint,
   insertPagesFromFiles,
   movePages,
-  passEditGuard,
-  pickFilesAndInsert,
   rotatePages,
   targetEntries,
+  type EditOutcome,
+  type InsertAt,
 } from "./pageOperations";
 export { deleteEntries, insertEntries, moveEntries, rotateEntries, updateEntry } from "./pageList";
 export {

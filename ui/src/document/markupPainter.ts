@@ -1,5 +1,5 @@
-// The seam through which page pictures get their markup drawn on a canvas. The markup layer
-// registers its canvas drawing here; a document can also be given its own painter.
+// The seam through which page pictures get their markup drawn on a canvas. Whoever creates a
+// document hands it the markup layer's canvas drawing (EditableDocumentOptions.paintMarkup).
 import type { Matrix, MarkupItem } from "../markup/types";
 
 /** Paints items onto a canvas whose base picture is done; `matrix` maps user space to pixels. */
@@ -8,13 +8,3 @@ export type MarkupPainter = (
   items: readonly MarkupItem[],
   matrix: Matrix,
 ) => Promise<void> | void;
-
-let registered: MarkupPainter | null = null;
-
-export function registerMarkupPainter(painter: MarkupPainter | null): void {
-  registered = painter;
-}
-
-export function registeredMarkupPainter(): MarkupPainter | null {
-  return registered;
-}

@@ -1,5 +1,5 @@
 import { expect, test } from "vitest";
-import type { OutlineNode } from "./engineApi";
+import type { OutlineNode } from "../engine/types";
 import { remapOutline } from "./outline";
 import { deleteEntries, insertEntries, moveEntries } from "./pageList";
 import { sourceEntries } from "./pageRef";

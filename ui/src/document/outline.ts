@@ -1,5 +1,5 @@
 // The main file's outline shown against the edited page list.
-import type { OutlineNode } from "./engineApi";
+import type { OutlineNode } from "../engine/types";
 import { MAIN_SOURCE, type PageList } from "./pageRef";
 
 /**

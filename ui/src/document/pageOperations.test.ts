@@ -1,6 +1,4 @@
-import { afterEach, describe, expect, test, vi } from "vitest";
-import { dismissToast, toastStore } from "../state/messages";
-import { initialViewerState, viewerState } from "../state/viewer";
+import { describe, expect, test, vi } from "vitest";
 import { EditableDocument } from "./editableDocument";
 import {
   deletePages,
@@ -30,7 +28,7 @@ function makeDoc(main: FakeFile, files: Record<string, FakeFile> = {}, openGate?
     },
   );
   const insert = (names: string[], gap?: number) =>
-    insertPagesFromFiles(doc, names.map(fakeSource), gap);
+    insertPagesFromFiles(doc, names.map(fakeSource), gap === undefined ? { currentPage: 1 } : { gap });
   return { doc, engines, insert };
 }
 
@@ -46,11 +44,6 @@ const select = (doc: EditableDocument, positions: number[]) => {
   doc.selection.set({ ids: new Set(ids), anchor: ids[0] ?? null });
 };
 
-afterEach(() => {
-  viewerState.set(initialViewerState);
-  dismissToast();
-});
-
 describe("targets and insertion point", () => {
   test.each([
     ["the selection, in list order", [4, 2], 3, ["main:2", "main:4"], 4],
@@ -59,20 +52,18 @@ describe("targets and insertion point", () => {
   ])("%s", (_name, selected, currentPage, expected, gap) => {
     const { doc } = makeDoc({ pages: fakePages(5) });
     select(doc, selected);
-    viewerState.set({ page: currentPage });
-    expect(describeList(targetEntries(doc))).toEqual(expected);
-    expect(insertionPoint(doc)).toBe(gap);
+    expect(describeList(targetEntries(doc, currentPage))).toEqual(expected);
+    expect(insertionPoint(doc, currentPage)).toBe(gap);
   });
 });
 
 describe("rotate, move and delete", () => {
   test("rotating left from 0 gives 270; right four times gives 0 in four steps", async () => {
     const { doc } = makeDoc({ pages: fakePages(2) });
-    viewerState.set({ page: 2 });
-    expect(await rotatePages(doc, -90)).toBe(true);
+    expect(await rotatePages(doc, -90, 2)).toEqual({ done: true, messages: [] });
     expect(describeList(doc.pages)).toEqual(["main:1", "main:2@270"]);
     doc.undo();
-    for (let i = 0; i < 4; i++) await rotatePages(doc, 90);
+    for (let i = 0; i < 4; i++) await rotatePages(doc, 90, 2);
     expect(describeList(doc.pages)).toEqual(["main:1", "main:2"]);
     expect(doc.getSnapshot().past).toHaveLength(4);
   });
@@ -80,7 +71,7 @@ describe("rotate, move and delete", () => {
   test("with no target, rotate changes nothing and adds no step", async () => {
     const { doc } = makeDoc({ pages: fakePages(2) });
     const before = doc.getSnapshot();
-    await rotatePages(doc, 90);
+    await rotatePages(doc, 90, 0);
     expect(doc.getSnapshot()).toBe(before);
   });
 
@@ -97,15 +88,14 @@ describe("rotate, move and delete", () => {
     const { doc } = makeDoc({ pages: fakePages(3) });
     select(doc, [1, 2, 3]);
     const before = doc.getSnapshot();
-    expect(await deletePages(doc)).toBe(false);
-    expect(toastStore.get().message).toBe("A document needs at least one page.");
+    expect(await deletePages(doc, 1)).toEqual({ done: false, messages: ["A document needs at least one page."] });
     expect(doc.getSnapshot()).toBe(before);
   });
 
   test("deleting the selected pages removes them in one step and clears the selection", async () => {
     const { doc } = makeDoc({ pages: fakePages(4) });
     select(doc, [2, 4]);
-    expect(await deletePages(doc)).toBe(true);
+    expect((await deletePages(doc, 1)).done).toBe(true);
     expect(describeList(doc.pages)).toEqual(["main:1", "main:3"]);
     expect(doc.selection.get()).toEqual({ ids: new Set(), anchor: null });
     expect(doc.getSnapshot().past).toHaveLength(1);
@@ -113,26 +103,25 @@ describe("rotate, move and delete", () => {
 
   test("deleting with no target does nothing", async () => {
     const { doc } = makeDoc({ pages: fakePages(2) });
-    await deletePages(doc);
+    await deletePages(doc, 0);
     expect(doc.canUndo).toBe(false);
   });
 });
 
 describe("the edit guard", () => {
   test.each([
-    ["rotate", (doc: EditableDocument) => rotatePages(doc, -90)],
-    ["delete", (doc: EditableDocument) => deletePages(doc)],
-    ["insert blank", (doc: EditableDocument) => insertBlankPage(doc)],
+    ["rotate", (doc: EditableDocument) => rotatePages(doc, -90, 1)],
+    ["delete", (doc: EditableDocument) => deletePages(doc, 1)],
+    ["insert blank", (doc: EditableDocument) => insertBlankPage(doc, 1)],
     ["move", (doc: EditableDocument) => movePages(doc, new Set([doc.pages[1].id]), 0)],
-    ["insert files", (doc: EditableDocument) => insertPagesFromFiles(doc, [fakeSource("b.pdf")])],
-  ])("%s on an encrypted main file shows the message and changes nothing", async (_name, op) => {
+    ["insert files", (doc: EditableDocument) => insertPagesFromFiles(doc, [fakeSource("b.pdf")], { currentPage: 1 })],
+  ])("%s on an encrypted main file reports why and changes nothing", async (_name, op) => {
     const { doc } = makeDoc({ pages: fakePages(2), encrypted: true });
-    viewerState.set({ page: 1 });
     const before = doc.getSnapshot();
-    expect(await op(doc)).toBe(false);
-    expect(toastStore.get().message).toBe(
-      "“main.pdf” is encrypted. Its pages can be viewed but not changed.",
-    );
+    expect(await op(doc)).toEqual({
+      done: false,
+      messages: ["“main.pdf” is encrypted. Its pages can be viewed but not changed."],
+    });
     expect(doc.getSnapshot()).toBe(before);
   });
 });
@@ -141,8 +130,7 @@ describe("insert blank page", () => {
   test("after a landscape page turned 90 degrees it is a portrait page of the displayed size", async () => {
     const { doc } = makeDoc({ pages: [{ width: 842, height: 595 }, ...fakePages(1)] });
     doc.edit((list) => rotateEntries(list, new Set([list[0].id]), 90));
-    viewerState.set({ page: 1 });
-    expect(await insertBlankPage(doc)).toBe(true);
+    expect((await insertBlankPage(doc, 1)).done).toBe(true);
     expect(describeList(doc.pages)).toEqual(["main:1@90", "blank 595x842", "main:2"]);
     const blank = doc.pages[1];
     expect(blank.rotation).toBe(0);
@@ -151,7 +139,7 @@ describe("insert blank page", () => {
 
   test("without a target it goes to the end, sized like the last page", async () => {
     const { doc } = makeDoc({ pages: [{ width: 300, height: 400 }] });
-    await insertBlankPage(doc);
+    await insertBlankPage(doc, 0);
     expect(describeList(doc.pages)).toEqual(["main:1", "blank 300x400"]);
   });
 });
@@ -163,11 +151,10 @@ describe("insert pages from files", () => {
   test("a password-protected first file is skipped; the second is inserted and selected", async () => {
     const library = { "locked.pdf": locked, "b.pdf": two };
     const { doc, engines, insert } = makeDoc({ pages: fakePages(2) }, library);
-    viewerState.set({ page: 1 });
-    expect(await insert(["locked.pdf", "b.pdf"])).toBe(true);
-    expect(toastStore.get().message).toBe(
-      "“locked.pdf” is password-protected and cannot be inserted.",
-    );
+    expect(await insert(["locked.pdf", "b.pdf"])).toEqual({
+      done: true,
+      messages: ["“locked.pdf” is password-protected and cannot be inserted."],
+    });
     expect(describeList(doc.pages)).toEqual(["main:1", "src1:1", "src1:2", "main:2"]);
     expect(engines[0].closed).toBe(true);
     expect(engines[1].closed).toBe(false);
@@ -187,20 +174,19 @@ describe("insert pages from files", () => {
   ])("an %s file is reported, closed and skipped", async (_name, file, message) => {
     const { doc, engines, insert } = makeDoc({ pages: fakePages(1) }, { "x.pdf": file });
     const before = doc.getSnapshot();
-    await insert(["x.pdf"]);
-    expect(toastStore.get().message).toBe(message);
+    expect((await insert(["x.pdf"])).messages).toEqual([message]);
     expect(engines[0].closed).toBe(true);
     expect(doc.getSnapshot()).toBe(before);
   });
 
-  test("all files go in one step, in order, at the given gap; the last message stays", async () => {
+  test("all files go in one step, in order, at the given gap; the failures are reported", async () => {
     const { doc, insert } = makeDoc(
       { pages: fakePages(2) },
       { "a.pdf": two, "bad.pdf": { pages: [], invalid: "boom" }, "c.pdf": { pages: fakePages(1) } },
     );
-    await insert(["a.pdf", "bad.pdf", "c.pdf", "a.pdf"], 0);
+    const outcome = await insert(["a.pdf", "bad.pdf", "c.pdf", "a.pdf"], 0);
     expect(describeList(doc.pages)).toEqual(["src1:1", "src1:2", "src2:1", "src3:1", "src3:2", "main:1", "main:2"]);
-    expect(toastStore.get().message).toBe("“bad.pdf” could not be inserted: boom");
+    expect(outcome.messages).toEqual(["“bad.pdf” could not be inserted: boom"]);
     expect(doc.canUndo).toBe(true);
     doc.undo();
     expect(describeList(doc.pages)).toEqual(["main:1", "main:2"]);

@@ -1,11 +1,7 @@
-// Page operations over a document. Each passes the edit guard first: on an encrypted main file it
-// shows the reason and reports false; otherwise it runs and reports true.
-import { browserFileSource, hostFileSource } from "../engine/fileSource";
-import { hasHost, invoke } from "../host/bridge";
-import { showToast } from "../state/messages";
-import { viewerState } from "../state/viewer";
+// Page operations over a document. Each passes the edit guard first; none shows anything: the
+// outcome says whether the operation ran and carries the messages for the user, in order.
+import type { EngineApi, FileSource } from "../engine/types";
 import type { EditableDocument } from "./editableDocument";
-import type { EngineApi, FileSource } from "./engineApi";
 import {
   encryptedInsertMessage,
   insertFailedMessage,
@@ -17,29 +13,39 @@ import { blankEntry, sourceEntries, type PageRef } from "./pageRef";
 
 const DEFAULT_BLANK = { width: 612, height: 792 };
 
-/** Shows the reason and answers false when the document may not be changed. */
-export async function passEditGuard(doc: EditableDocument): Promise<boolean> {
+export interface EditOutcome {
+  /** False when the guard or a rule refused the operation. */
+  readonly done: boolean;
+  /** What the user should be told, in order. */
+  readonly messages: readonly string[];
+}
+
+const DONE: EditOutcome = { done: true, messages: [] };
+const refused = (message: string): EditOutcome => ({ done: false, messages: [message] });
+
+/** Where inserted pages go: a gap of the list, or the insertion point of the page being read. */
+export type InsertAt = { readonly gap: number } | { readonly currentPage: number };
+
+/** The guard's refusal when the document may not be changed, else null. */
+export async function editGuard(doc: EditableDocument): Promise<EditOutcome | null> {
   const reason = await doc.editBlockedReason();
-  if (reason === null) return true;
-  showToast(reason);
-  return false;
+  return reason === null ? null : refused(reason);
 }
 
 /**
- * The selected entries in list order; without a selection the entry of the page view's current
- * page; otherwise none.
+ * The selected entries in list order; without a selection the entry of `currentPage` (1-based,
+ * 0 for none); otherwise none.
  */
-export function targetEntries(doc: EditableDocument): PageRef[] {
+export function targetEntries(doc: EditableDocument, currentPage: number): PageRef[] {
   const ids = doc.selection.get().ids;
   if (ids.size > 0) return doc.pages.filter((entry) => ids.has(entry.id));
-  const page = viewerState.get().page;
-  const entry = page >= 1 ? doc.pages[page - 1] : undefined;
+  const entry = currentPage >= 1 ? doc.pages[currentPage - 1] : undefined;
   return entry ? [entry] : [];
 }
 
 /** The gap just after the last target entry; the end of the list without targets. */
-export function insertionPoint(doc: EditableDocument): number {
-  const targets = targetEntries(doc);
+export function insertionPoint(doc: EditableDocument, currentPage: number): number {
+  const targets = targetEntries(doc, currentPage);
   const last = targets[targets.length - 1];
   return last ? doc.pages.indexOf(last) + 1 : doc.pages.length;
 }
@@ -47,47 +53,52 @@ export function insertionPoint(doc: EditableDocument): number {
 const idsOf = (entries: readonly PageRef[]): Set<string> => new Set(entries.map((e) => e.id));
 
 /** Rotates the target pages by delta degrees (+90 right, −90 left). */
-export async function rotatePages(doc: EditableDocument, delta: number): Promise<boolean> {
-  if (!(await passEditGuard(doc))) return false;
-  const ids = idsOf(targetEntries(doc));
+export async function rotatePages(
+  doc: EditableDocument,
+  delta: number,
+  currentPage: number,
+): Promise<EditOutcome> {
+  const blocked = await editGuard(doc);
+  if (blocked) return blocked;
+  const ids = idsOf(targetEntries(doc, currentPage));
   doc.edit((list) => rotateEntries(list, ids, delta));
-  return true;
+  return DONE;
 }
 
 export async function movePages(
   doc: EditableDocument,
   ids: ReadonlySet<string>,
   gap: number,
-): Promise<boolean> {
-  if (!(await passEditGuard(doc))) return false;
+): Promise<EditOutcome> {
+  const blocked = await editGuard(doc);
+  if (blocked) return blocked;
   doc.edit((list) => moveEntries(list, ids, gap));
-  return true;
+  return DONE;
 }
 
-export async function deletePages(doc: EditableDocument): Promise<boolean> {
-  if (!(await passEditGuard(doc))) return false;
-  const targets = targetEntries(doc);
-  if (targets.length === 0) return true;
-  if (targets.length >= doc.pages.length) {
-    showToast(NEEDS_ONE_PAGE);
-    return false;
-  }
+export async function deletePages(doc: EditableDocument, currentPage: number): Promise<EditOutcome> {
+  const blocked = await editGuard(doc);
+  if (blocked) return blocked;
+  const targets = targetEntries(doc, currentPage);
+  if (targets.length === 0) return DONE;
+  if (targets.length >= doc.pages.length) return refused(NEEDS_ONE_PAGE);
   const ids = idsOf(targets);
   doc.edit((list) => deleteEntries(list, ids));
   doc.selection.set({ ids: new Set(), anchor: null });
-  return true;
+  return DONE;
 }
 
 /** A blank page at the insertion point, sized like its neighbour as displayed; selected alone. */
-export async function insertBlankPage(doc: EditableDocument): Promise<boolean> {
-  if (!(await passEditGuard(doc))) return false;
-  const gap = insertionPoint(doc);
+export async function insertBlankPage(doc: EditableDocument, currentPage: number): Promise<EditOutcome> {
+  const blocked = await editGuard(doc);
+  if (blocked) return blocked;
+  const gap = insertionPoint(doc, currentPage);
   const neighbour = doc.pages[gap - 1] ?? doc.pages[gap];
   const size = neighbour ? safeSize(doc, neighbour) : DEFAULT_BLANK;
   const entry = blankEntry(size.width, size.height);
   doc.edit((list) => insertEntries(list, [entry], gap));
   doc.selection.set({ ids: new Set([entry.id]), anchor: entry.id });
-  return true;
+  return DONE;
 }
 
 function safeSize(doc: EditableDocument, entry: PageRef): { width: number; height: number } {
@@ -100,21 +111,26 @@ function safeSize(doc: EditableDocument, entry: PageRef): { width: number; heigh
 }
 
 /**
- * Opens each file and inserts all their pages in one step, at `gap` or at the insertion point,
- * then selects them. Files that cannot be inserted are reported and skipped.
+ * Opens each file and inserts all their pages in one step, then selects them. Files that cannot be
+ * inserted are skipped, each with a message.
  */
 export async function insertPagesFromFiles(
   doc: EditableDocument,
   files: readonly FileSource[],
-  gap?: number,
-): Promise<boolean> {
-  if (!(await passEditGuard(doc))) return false;
+  at: InsertAt,
+): Promise<EditOutcome> {
+  const blocked = await editGuard(doc);
+  if (blocked) return blocked;
   const entries: PageRef[] = [];
+  const messages: string[] = [];
   for (const file of files) {
     if (doc.closed) break;
     const engine = await doc.createEngine();
-    const opened = await openForInsertion(engine, file);
-    if (!opened) continue;
+    const problem = await openForInsertion(engine, file);
+    if (problem !== null) {
+      if (problem !== "") messages.push(problem);
+      continue;
+    }
     if (doc.closed) {
       await closeQuietly(engine);
       break;
@@ -122,25 +138,25 @@ export async function insertPagesFromFiles(
     const id = doc.addSource({ engine, source: file });
     entries.push(...sourceEntries(id, engine.pageCount));
   }
-  if (entries.length === 0 || doc.closed) return true;
-  const at = gap ?? insertionPoint(doc);
-  doc.edit((list) => insertEntries(list, entries, at));
+  if (entries.length === 0 || doc.closed) return { done: true, messages };
+  const gap = "gap" in at ? at.gap : insertionPoint(doc, at.currentPage);
+  doc.edit((list) => insertEntries(list, entries, gap));
   doc.selection.set({ ids: idsOf(entries), anchor: entries[0].id });
-  return true;
+  return { done: true, messages };
 }
 
-/** Opens without a password; on any refusal shows why, closes the engine and answers false. */
-async function openForInsertion(engine: EngineApi, file: FileSource): Promise<boolean> {
+/**
+ * Opens without a password; on any refusal closes the engine and answers why ("" for a file
+ * without pages, which is skipped silently). Null when the file can be inserted.
+ */
+async function openForInsertion(engine: EngineApi, file: FileSource): Promise<string | null> {
   try {
     await engine.open(file);
   } catch (error) {
     await closeQuietly(engine);
-    showToast(
-      isPasswordError(error)
-        ? passwordProtectedInsertMessage(file.name)
-        : insertFailedMessage(file.name, messageOf(error)),
-    );
-    return false;
+    return isPasswordError(error)
+      ? passwordProtectedInsertMessage(file.name)
+      : insertFailedMessage(file.name, messageOf(error));
   }
   let encrypted = false;
   try {
@@ -150,57 +166,13 @@ async function openForInsertion(engine: EngineApi, file: FileSource): Promise<bo
   }
   if (encrypted) {
     await closeQuietly(engine);
-    showToast(encryptedInsertMessage(file.name));
-    return false;
+    return encryptedInsertMessage(file.name);
   }
   if (engine.pageCount <= 0) {
     await closeQuietly(engine);
-    return false;
+    return "";
   }
-  return true;
-}
-
-/** Asks for files (host dialog, or a file input without the host) and inserts their pages. */
-export async function pickFilesAndInsert(doc: EditableDocument): Promise<boolean> {
-  if (!(await passEditGuard(doc))) return false;
-  const files = hasHost() ? await pickWithHost() : await pickWithInput();
-  if (files.length === 0) return true;
-  return insertPagesFromFiles(doc, files);
-}
-
-async function pickWithHost(): Promise<FileSource[]> {
-  const paths = await invoke<string[]>("open_dialog");
-  const files: FileSource[] = [];
-  for (const path of paths) {
-    try {
-      files.push(await hostFileSource(path));
-    } catch (error) {
-      showToast(insertFailedMessage(baseName(path), messageOf(error)));
-    }
-  }
-  return files;
-}
-
-function pickWithInput(): Promise<FileSource[]> {
-  return new Promise((resolve) => {
-    const input = document.createElement("input");
-    input.type = "file";
-    input.accept = "application/pdf,.pdf";
-    input.multiple = true;
-    input.addEventListener("change", () => {
-      const chosen = [...(input.files ?? [])];
-      void Promise.allSettled(chosen.map((file) => browserFileSource(file))).then((results) => {
-        const files: FileSource[] = [];
-        results.forEach((result, i) => {
-          if (result.status === "fulfilled") files.push(result.value);
-          else showToast(insertFailedMessage(chosen[i].name, messageOf(result.reason)));
-        });
-        resolve(files);
-      });
-    });
-    input.addEventListener("cancel", () => resolve([]));
-    input.click();
-  });
+  return null;
 }
 
 function isPasswordError(error: unknown): boolean {
@@ -209,10 +181,6 @@ function isPasswordError(error: unknown): boolean {
 
 function messageOf(error: unknown): string {
   return error instanceof Error ? error.message : String(error);
-}
-
-function baseName(path: string): string {
-  return path.split(/[\\/]/).pop() ?? path;
 }
 
 async function closeQuietly(engine: EngineApi): Promise<void> {

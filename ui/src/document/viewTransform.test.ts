@@ -1,6 +1,6 @@
 import { describe, expect, test } from "vitest";
 import type { Matrix } from "../markup/types";
-import type { PageGeometry } from "./engineApi";
+import type { PageGeometry } from "../engine/types";
 import { pageViewTransform, scaleMatrix, viewRotationOf } from "./viewTransform";
 
 const apply = (m: Matrix, x: number, y: number): [number, number] => [

@@ -1,7 +1,7 @@
 // The page view transform: from a page's user space (y up) to its view space (y down, origin at
 // the top-left corner of the page as displayed, one unit per point at zoom 1, times UserUnit).
 import type { Matrix, Rotation } from "../markup/types";
-import type { PageGeometry } from "./engineApi";
+import type { PageGeometry } from "../engine/types";
 import { normaliseRotation } from "./pageRef";
 
 const ROTATION_PARTS: Record<Rotation, readonly [number, number, number, number]> = {

@@ -1,7 +1,6 @@
 // DocumentEngine: one opened PDF file, read lazily through byte ranges, over the shared engine worker.
 import { fileAnnotationFrom, type EngineAnnotation } from "../markup/fileAnnotation";
 import { MARKUP_SUBTYPES, type FileAnnotation } from "../markup/types";
-import { createMatcher } from "../search/matcher";
 import { textBaselines } from "./baselines";
 import { BoundedCache } from "./boundedCache";
 import { InvalidDocumentError, NO_DOCUMENT, PasswordRequiredError, RenderCancelledError } from "./errors";
@@ -21,6 +20,7 @@ import { buildTextLayer } from "./textLayer";
 import type { RawItem } from "./textItems";
 import type {
   DocumentInfo,
+  EngineApi,
   FileSource,
   OpenOptions,
   OutlineNode,
@@ -29,8 +29,6 @@ import type {
   PageText,
   RenderOptions,
   RenderTask,
-  SearchMatch,
-  SearchOptions,
   TextBaseline,
   TextLayerTask,
 } from "./types";
@@ -71,7 +69,7 @@ function normalizeRotation(degrees: number): number {
   return ((Math.round(degrees) % 360) + 360) % 360;
 }
 
-export class DocumentEngine {
+export class DocumentEngine implements EngineApi {
   #task: PDFDocumentLoadingTask | null = null;
   #doc: PDFDocumentProxy | null = null;
   #used = false;
@@ -301,25 +299,6 @@ export class DocumentEngine {
       container,
       extraRotation,
     });
-  }
-
-  async search(query: string, options: SearchOptions = {}): Promise<SearchMatch[]> {
-    const match = createMatcher(query, options.caseSensitive === true);
-    const all: SearchMatch[] = [];
-    const count = this.pageCount;
-    for (let page = 1; page <= count; page++) {
-      if (options.signal?.aborted) throw new DOMException("Search aborted", "AbortError");
-      let found: SearchMatch[] = [];
-      try {
-        const { text } = await this.getTextContent(page);
-        found = match(text).map((hit) => ({ page, start: hit.start, end: hit.end }));
-      } catch {
-        found = [];
-      }
-      all.push(...found);
-      options.onPageResults?.(page, found);
-    }
-    return all;
   }
 
   async getOutline(): Promise<OutlineNode[]> {

@@ -1,6 +1,5 @@
 // FileSource makers: files reached through the host, files the web view hands over itself, and
 // bytes already in memory.
-import { invoke, invokeBytes } from "../host/bridge";
 import type { FileSource } from "./types";
 
 /** Bytes hashed for a content key. */
@@ -8,11 +7,18 @@ export const KEY_PREFIX_BYTES = 1048576;
 /** The host answers at most this many bytes per read_file_range call. */
 const HOST_READ_LIMIT = 67108864;
 
-interface FileDescription {
-  name: string;
-  size: number;
-  key: string;
-  path: string;
+/** A file as the host describes it; the host computes the content key. */
+export interface HostFileDescription {
+  readonly name: string;
+  readonly size: number;
+  readonly key: string;
+  readonly path: string;
+}
+
+/** The host's file commands a host file source reads through. */
+export interface HostFiles {
+  statFile(path: string): Promise<HostFileDescription>;
+  readFileRange(path: string, offset: number, length: number): Promise<Uint8Array>;
 }
 
 function hex(bytes: ArrayBuffer): string {
@@ -34,20 +40,28 @@ function checkRange(start: number, end: number, size: number): void {
 }
 
 /** A file the user opened through the host; the host computes its description and key. */
-export async function hostFileSource(path: string): Promise<FileSource> {
-  const d = await invoke<FileDescription>("stat_file", { path });
+export async function hostFileSource(path: string, host: HostFiles): Promise<FileSource> {
+  const d = await host.statFile(path);
+  let kept: Uint8Array | null = null;
   return {
     name: d.name,
     size: d.size,
     key: d.key,
     path: d.path,
+    keepInMemory(bytes) {
+      kept = bytes;
+    },
     async readRange(start, end) {
+      if (kept) {
+        checkRange(start, end, kept.length);
+        return kept.slice(start, end);
+      }
       checkRange(start, end, d.size);
       const out = new Uint8Array(end - start);
       let filled = 0;
       while (filled < out.length) {
         const length = Math.min(out.length - filled, HOST_READ_LIMIT);
-        const chunk = await invokeBytes("read_file_range", { path: d.path, offset: start + filled, length });
+        const chunk = await host.readFileRange(d.path, start + filled, length);
         if (chunk.length === 0) break;
         out.set(chunk.subarray(0, length), filled);
         filled += Math.min(chunk.length, length);

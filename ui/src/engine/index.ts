@@ -1,6 +1,8 @@
 // The document engine: one DocumentEngine per opened PDF file, over a FileSource.
 export type {
   DocumentInfo,
+  EngineApi,
+  EngineFactory,
   FileSource,
   OpenOptions,
   OutlineNode,
@@ -9,8 +11,6 @@ export type {
   PageText,
   RenderOptions,
   RenderTask,
-  SearchMatch,
-  SearchOptions,
   TextBaseline,
   TextLayerTask,
   TextRun,
@@ -30,5 +30,11 @@ export {
   type PageTextContent,
 } from "./documentEngine";
 export type { RunElement } from "./textLayer";
-export { browserFileSource, contentKey, hostFileSource, memoryFileSource } from "./fileSource";
-export type { FileAnnotation } from "../markup/types";
+export {
+  browserFileSource,
+  contentKey,
+  hostFileSource,
+  memoryFileSource,
+  type HostFileDescription,
+  type HostFiles,
+} from "./fileSource";

@@ -1,4 +1,5 @@
-// The document engine's public records.
+// The document engine's public records and its interface.
+import type { FileAnnotation } from "../markup/types";
 
 /** A readable file handed to DocumentEngine.open. */
 export interface FileSource {
@@ -11,6 +12,11 @@ export interface FileSource {
   readonly path?: string;
   /** Bytes from start up to, not including, end. */
   readRange(start: number, end: number): Promise<Uint8Array>;
+  /**
+   * Serves every later read from `bytes`, the file's content as last read, so the file itself may
+   * be replaced underneath (saving over it). Only sources whose file can change have it.
+   */
+  keepInMemory?(bytes: Uint8Array): void;
 }
 
 export interface PageSize {
@@ -82,14 +88,33 @@ export interface TextLayerTask {
   cancel(): void;
 }
 
-export interface SearchMatch {
-  readonly page: number;
-  readonly start: number;
-  readonly end: number;
+/** The one interface of an open PDF file; DocumentEngine implements it, tests supply fakes. */
+export interface EngineApi {
+  open(source: FileSource, options?: OpenOptions): Promise<void>;
+  readonly pageCount: number;
+  whenPageSizesKnown(): Promise<void>;
+  getPageSize(n: number): PageSize;
+  getPageGeometry(n: number): Promise<PageGeometry> | PageGeometry;
+  renderPage(
+    n: number,
+    scale: number,
+    canvas: HTMLCanvasElement,
+    extraRotation?: number,
+    options?: RenderOptions,
+  ): RenderTask;
+  getAnnotations(n: number): Promise<readonly FileAnnotation[]>;
+  getTextContent(n: number): Promise<PageText>;
+  getTextBaselines(n: number): Promise<readonly TextBaseline[]>;
+  renderTextLayer(
+    n: number,
+    scale: number,
+    container: HTMLElement,
+    extraRotation?: number,
+  ): TextLayerTask;
+  getOutline(): Promise<readonly OutlineNode[]>;
+  getInfo(): Promise<DocumentInfo>;
+  close(): Promise<void> | void;
 }
 
-export interface SearchOptions {
-  readonly caseSensitive?: boolean;
-  readonly signal?: AbortSignal;
-  readonly onPageResults?: (page: number, matches: readonly SearchMatch[]) => void;
-}
+/** Makes a fresh, closed engine. */
+export type EngineFactory = () => EngineApi;

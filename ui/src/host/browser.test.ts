@@ -68,10 +68,9 @@ describe("positions without the host", () => {
 });
 
 describe("other substitutes", () => {
-  test("platform, app and update answers", async () => {
+  test("platform and app answers", async () => {
     expect(await commands.platformInfo()).toEqual({ os: "browser", backdrop: false });
     expect((await commands.appInfo()).version).toBe("dev");
-    expect(await commands.updateCheck()).toEqual({ status: "disabled" });
     expect(await commands.takePendingFiles()).toEqual([]);
   });
 

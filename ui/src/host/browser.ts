@@ -1,6 +1,6 @@
 // Substitutes for host commands when the UI runs in a plain browser (no desktop host).
 import { HostError } from "./bridge";
-import type { AppInfo, PlatformInfo, Position, PositionInput, RecentFile, UpdateCheckResult } from "./types";
+import type { AppInfo, PlatformInfo, Position, PositionInput, RecentFile } from "./types";
 
 export const RECENT_KEY = "korvia.recent";
 export const POSITIONS_KEY = "korvia.positions";
@@ -67,10 +67,6 @@ export function platformInfo(): PlatformInfo {
 
 export function appInfo(): AppInfo {
   return { version: "dev", os: typeof navigator === "undefined" ? "browser" : navigator.userAgent };
-}
-
-export function updateCheck(): UpdateCheckResult {
-  return { status: "disabled" };
 }
 
 export function recentList(): RecentFile[] {

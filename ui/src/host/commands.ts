@@ -1,20 +1,37 @@
-// Typed wrappers over the host's commands. Without the host, the commands that have a browser
-// substitute answer from it; the others fail with the bridge's "needs the desktop app" error.
-import { hasHost, invoke, invokeBytes, invokeWithBody } from "./bridge";
+// Typed wrappers over the host's commands and events: the one place outside the host adapter that
+// reaches the bridge. Without the host, the commands that have a browser substitute answer from
+// it; the others fail with the bridge's "needs the desktop app" error.
+import { hasHost, invoke, invokeBytes, invokeWithBody, listen, type Unlisten } from "./bridge";
 import * as browser from "./browser";
 import type {
   AppInfo,
   FileDescription,
+  FilesDroppedPayload,
   PlatformInfo,
   Position,
   PositionInput,
-  PrintDialogRequest,
   RecentFile,
   SavedSignature,
-  UpdateCheckResult,
 } from "./types";
 
-export type * from "./types";
+export type { Unlisten };
+
+/** True when the UI runs inside the desktop host. */
+export function runsInHost(): boolean {
+  return hasHost();
+}
+
+/** `open-files`: paths handed to the running program (a second launch, the file manager). */
+export function onOpenFiles(handler: (paths: readonly string[]) => void): Unlisten {
+  return listen<unknown>("open-files", (paths) =>
+    handler(Array.isArray(paths) ? paths.filter((p): p is string => typeof p === "string") : []),
+  );
+}
+
+/** `files-dropped`: files dropped on the window, at a point in physical pixels. */
+export function onFilesDropped(handler: (payload: FilesDroppedPayload) => void): Unlisten {
+  return listen<FilesDroppedPayload>("files-dropped", handler);
+}
 
 async function substitute<T>(answer: () => T): Promise<T> {
   return answer();
@@ -114,32 +131,4 @@ export async function openThirdPartyNotices(): Promise<void> {
 
 export async function maximizeVertically(): Promise<void> {
   if (hasHost()) await invoke<null>("maximize_vertically");
-}
-
-export function nativePrintAvailable(): Promise<boolean> {
-  return hasHost() ? invoke<boolean>("native_print_available") : substitute(() => false);
-}
-
-export function nativePrintDialog(request: PrintDialogRequest): Promise<number | null> {
-  return invoke<number | null>("native_print_dialog", { request });
-}
-
-export function nativePrintRun(bytes: Uint8Array): Promise<"done" | "cancelled"> {
-  return invokeWithBody<"done" | "cancelled">("native_print_run", bytes);
-}
-
-export async function nativePrintCancel(): Promise<void> {
-  await invoke<null>("native_print_cancel");
-}
-
-export async function printSystemDialog(): Promise<void> {
-  await invoke<null>("print_system_dialog");
-}
-
-export function updateCheck(): Promise<UpdateCheckResult> {
-  return hasHost() ? invoke<UpdateCheckResult>("update_check") : substitute(browser.updateCheck);
-}
-
-export async function updateInstall(): Promise<void> {
-  await invoke<null>("update_install");
 }

@@ -42,20 +42,6 @@ export interface AppInfo {
   readonly os: string;
 }
 
-export interface PrintDialogRequest {
-  readonly pageCount: number;
-  readonly currentPage: number;
-  readonly landscape: boolean;
-  readonly marginIn: number;
-  readonly docName: string;
-  readonly password: string | null;
-}
-
-export type UpdateCheckResult =
-  | { readonly status: "disabled" }
-  | { readonly status: "upToDate" }
-  | { readonly status: "ready"; readonly version: string };
-
 export interface FilesDroppedPayload {
   readonly paths: readonly string[];
   readonly x: number;

@@ -1,43 +1,27 @@
 import { type KeyboardEvent, type ReactNode, useEffect, useRef, useState } from "react";
 import { Tooltip } from "radix-ui";
+import type { DocumentSession } from "../session/documentSession";
+import { isBlankQuery } from "../session/searchController";
 import { useStore } from "../state/useStore";
-import { viewerController } from "../state/viewer";
-import { searchFocusRequests } from "./commands";
 import { searchCountOf } from "./count";
-import {
-  type SearchableDocument,
-  clearSearch,
-  isBlankQuery,
-  runSearch,
-  searchFromPage,
-  searchState,
-  setCaseSensitive,
-  stepMatch,
-} from "./searchState";
 import "./search.css";
 
 export const SEARCH_DEBOUNCE_MS = 180;
 
-/** The document as the bar sees it: searchable, and telling when its pages change. */
-export interface SearchBarDocument extends SearchableDocument {
-  subscribe(listener: () => void): () => void;
-}
-
-function focusView(): void {
-  viewerController.get()?.focus();
-}
-
-/** Find in document, floating over the page view of `document`. */
-export function SearchBar({ document }: { document: SearchBarDocument }) {
-  const state = useStore(searchState);
-  const { seq: focusSeq } = useStore(searchFocusRequests);
-  const [text, setText] = useState(() => searchState.get().query);
+/** Find in document, floating over the page view of the session's document. */
+export function SearchBar({ session }: { session: DocumentSession }) {
+  const { search: controller, document } = session;
+  const state = useStore(controller.store);
+  const { seq: focusSeq } = useStore(session.searchFocusRequests);
+  const [text, setText] = useState(() => controller.store.get().query);
   const inputRef = useRef<HTMLInputElement>(null);
   const seen = useRef({ open: state.open, focusSeq });
 
   const search = (query: string): void => {
-    void runSearch(document, query, searchFromPage());
+    void controller.runSearch(document, query, session.searchFromPage);
   };
+  const stepMatch = (direction: 1 | -1): void => controller.stepMatch(direction);
+  const focusView = (): void => session.viewer.get()?.focus();
 
   // The input takes the focus, its text selected, when the bar opens and when asked to (Ctrl+F).
   useEffect(() => {
@@ -54,25 +38,25 @@ export function SearchBar({ document }: { document: SearchBarDocument }) {
   useEffect(() => {
     if (!state.open || text === state.query) return;
     const timer = setTimeout(
-      () => void runSearch(document, text, searchFromPage()),
+      () => void controller.runSearch(document, text, session.searchFromPage),
       SEARCH_DEBOUNCE_MS,
     );
     return () => clearTimeout(timer);
-  }, [state.open, text, state.query, document]);
+  }, [state.open, text, state.query, document, controller, session]);
 
   useEffect(
     () =>
       document.subscribe(() => {
-        const { open, query } = searchState.get();
-        if (open && !isBlankQuery(query)) void runSearch(document, query, searchFromPage());
+        const { open, query } = controller.store.get();
+        if (open && !isBlankQuery(query)) void controller.runSearch(document, query, session.searchFromPage);
       }),
-    [document],
+    [document, controller, session],
   );
 
   if (!state.open) return null;
 
   const close = (): void => {
-    clearSearch();
+    controller.clearSearch();
     setText("");
     focusView();
   };
@@ -121,7 +105,7 @@ export function SearchBar({ document }: { document: SearchBarDocument }) {
           tooltip="Match case"
           pressed={state.caseSensitive}
           onClick={() => {
-            setCaseSensitive(!state.caseSensitive);
+            controller.setCaseSensitive(!state.caseSensitive);
             search(text);
           }}
         >

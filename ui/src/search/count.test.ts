@@ -1,6 +1,6 @@
 import { expect, test } from "vitest";
 import { searchCountOf } from "./count";
-import { initialSearchState, type SearchState } from "./searchState";
+import { initialSearchState, type SearchState } from "../session/searchController";
 
 const three = [1, 2, 3].map((page) => ({ page, start: 0, end: 1 }));
 

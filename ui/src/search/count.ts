@@ -1,4 +1,4 @@
-import { isBlankQuery, type SearchState } from "./searchState";
+import { isBlankQuery, type SearchState } from "../session/searchController";
 
 export interface SearchCount {
   readonly text: string;

@@ -6,7 +6,8 @@ import { DropOverlay } from "./DropOverlay";
 import { installDropping, type DropSources } from "./dropping";
 import { MainArea } from "./MainArea";
 import { ResizeStrip } from "./ResizeStrip";
-import type { Shell, ShellDocument } from "./shell";
+import type { DocumentSession } from "../session/documentSession";
+import type { Shell } from "./shell";
 import { ShellProvider } from "./ShellContext";
 import { installShortcuts } from "./shortcuts";
 import { startShell } from "./startup";
@@ -18,7 +19,7 @@ import { TitleBar } from "./TitleBar";
 export interface AppProps {
   readonly shell: Shell;
   readonly sources: DropSources;
-  readonly renderDocument: (tab: DocumentTab<ShellDocument>) => ReactNode;
+  readonly renderDocument: (tab: DocumentTab<DocumentSession>, session: DocumentSession) => ReactNode;
 }
 
 function FilePicker({ shell }: { shell: Shell }) {

@@ -1,4 +1,5 @@
 import { useRef } from "react";
+import { SessionProvider } from "../session/SessionContext";
 import { EmptyState } from "./EmptyState";
 import { useShell } from "./ShellContext";
 import { ErrorCard, LoadingPage, PasswordCard } from "./TabCards";
@@ -19,6 +20,11 @@ export function MainArea() {
     content = <PasswordCard key={active.id} tab={active} checking={active.status === "loading"} />;
   else if (active.status === "loading") content = <LoadingPage key={active.id} />;
   else if (active.status === "error") content = <ErrorCard key={active.id} tab={active} />;
-  else content = <div className="document-area" key={`${active.id}:${active.docVersion}`}>{renderDocument(active)}</div>;
+  else if (active.session)
+    content = (
+      <div className="document-area" key={`${active.id}:${active.docVersion}`}>
+        <SessionProvider value={active.session}>{renderDocument(active, active.session)}</SessionProvider>
+      </div>
+    );
   return <main className="main-area">{content}</main>;
 }

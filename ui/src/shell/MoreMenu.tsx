@@ -1,13 +1,11 @@
 import { DropdownMenu } from "radix-ui";
 import { recentClear } from "../host/commands";
 import { useStore } from "../state/useStore";
-import { darkPagesStore } from "../viewer/darkPages";
-import * as act from "./actions";
-import { shellHooks } from "./hooks";
-import { MoreIcon } from "./icons";
 import { PageNumberField } from "../viewer/PageNumberField";
+import * as act from "./actions";
+import { MoreIcon } from "./icons";
 import { useShell } from "./ShellContext";
-import { hideMarkupStore, shellUiStore } from "./shellState";
+import { shellUiStore } from "./shellState";
 import type { TitleBarLayout } from "./titleBarLayout";
 import { useActiveReady } from "./useTabs";
 
@@ -56,9 +54,9 @@ function RecentSubmenu() {
 
 function PagesSubmenu() {
   const { shell } = useShell();
-  const hooks = useStore(shellHooks);
-  const doc = act.readyDoc(shell);
-  if (!doc) return null;
+  const features = useStore(shell.features);
+  const commands = act.pageCommandsOfActive(shell);
+  if (!commands) return null;
   return (
     <DropdownMenu.Sub>
       <DropdownMenu.SubTrigger className="menu-item">
@@ -66,14 +64,14 @@ function PagesSubmenu() {
       </DropdownMenu.SubTrigger>
       <DropdownMenu.Portal>
         <DropdownMenu.SubContent className="menu" sideOffset={2}>
-          <Item label="Rotate left" shortcut="Ctrl L" disabled={!hooks.rotatePages} onSelect={() => hooks.rotatePages?.(doc, -90)} />
-          <Item label="Rotate right" shortcut="Ctrl R" disabled={!hooks.rotatePages} onSelect={() => hooks.rotatePages?.(doc, 90)} />
-          <Item label="Delete pages" shortcut="Del" disabled={!hooks.deletePages} onSelect={() => hooks.deletePages?.(doc)} />
+          <Item label="Rotate left" shortcut="Ctrl L" onSelect={() => void commands.rotatePages(-90)} />
+          <Item label="Rotate right" shortcut="Ctrl R" onSelect={() => void commands.rotatePages(90)} />
+          <Item label="Delete pages" shortcut="Del" onSelect={() => void commands.deletePages()} />
           <DropdownMenu.Separator className="menu-separator" />
-          <Item label="Insert blank page" disabled={!hooks.insertBlankPage} onSelect={() => hooks.insertBlankPage?.(doc)} />
-          <Item label="Insert pages from file…" disabled={!hooks.insertPagesFromFile} onSelect={() => hooks.insertPagesFromFile?.(doc)} />
+          <Item label="Insert blank page" onSelect={() => void commands.insertBlankPage()} />
+          <Item label="Insert pages from file…" onSelect={() => void commands.pickFilesAndInsert()} />
           <DropdownMenu.Separator className="menu-separator" />
-          <Item label="Export pages as PDF…" disabled={!hooks.saveRoutine} onSelect={() => void act.saveActive(shell, "export")} />
+          <Item label="Export pages as PDF…" disabled={!features.saveRoutine} onSelect={() => void act.saveActive(shell, "export")} />
         </DropdownMenu.SubContent>
       </DropdownMenu.Portal>
     </DropdownMenu.Sub>
@@ -83,11 +81,12 @@ function PagesSubmenu() {
 export function MoreMenu({ layout }: { layout: TitleBarLayout }) {
   const { shell } = useShell();
   const { moreOpen } = useStore(shellUiStore);
-  const hooks = useStore(shellHooks);
-  const { on: dark } = useStore(darkPagesStore);
-  const { hidden } = useStore(hideMarkupStore);
+  const features = useStore(shell.features);
+  const { on: dark } = useStore(shell.switches.darkPages);
+  const { hidden } = useStore(shell.switches.hideMarkup);
   const ready = useActiveReady();
-  const doc = ready?.doc ?? null;
+  const session = ready?.session ?? null;
+  const doc = session?.document ?? null;
   const movedField = ready !== null && layout.pageFieldInMenu;
   const movedButtons = ready !== null && layout.pageButtonsInMenu;
 
@@ -102,21 +101,29 @@ export function MoreMenu({ layout }: { layout: TitleBarLayout }) {
         <DropdownMenu.Content className="menu more-menu" sideOffset={6} align="end">
           {movedField && (
             <div className="menu-page-field" onKeyDown={(event) => event.stopPropagation()}>
-              Page <PageNumberField inMenu onEnter={() => shellUiStore.set({ moreOpen: false })} />
+              Page{" "}
+              {session && (
+                <PageNumberField
+                  session={session}
+                  registerInput={shell.pageNumberField.register}
+                  inMenu
+                  onEnter={() => shellUiStore.set({ moreOpen: false })}
+                />
+              )}
             </div>
           )}
           {movedButtons && (
             <>
-              <Item label="Previous page" shortcut="Alt ↑" onSelect={() => act.stepPage(-1)} />
-              <Item label="Next page" shortcut="Alt ↓" onSelect={() => act.stepPage(1)} />
+              <Item label="Previous page" shortcut="Alt ↑" onSelect={() => act.stepPage(shell, -1)} />
+              <Item label="Next page" shortcut="Alt ↓" onSelect={() => act.stepPage(shell, 1)} />
             </>
           )}
           {(movedField || movedButtons) && <DropdownMenu.Separator className="menu-separator" />}
           <Item label="Open…" shortcut="Ctrl O" onSelect={() => shell.openFromUi()} />
           <RecentSubmenu />
-          <Item label="Save" shortcut="Ctrl S" disabled={!hooks.saveRoutine || !ready?.dirty} onSelect={() => void act.saveActive(shell, "save")} />
-          <Item label="Save As…" shortcut="Ctrl Shift S" disabled={!hooks.saveRoutine || !ready} onSelect={() => void act.saveActive(shell, "saveAs")} />
-          <Item label="Print…" shortcut="Ctrl P" disabled={!hooks.print || !ready} onSelect={() => hooks.print?.()} />
+          <Item label="Save" shortcut="Ctrl S" disabled={!features.saveRoutine || !ready?.dirty} onSelect={() => void act.saveActive(shell, "save")} />
+          <Item label="Save As…" shortcut="Ctrl Shift S" disabled={!features.saveRoutine || !ready} onSelect={() => void act.saveActive(shell, "saveAs")} />
+          <Item label="Print…" shortcut="Ctrl P" disabled={!features.print || !session} onSelect={() => session && features.print?.(session)} />
           {doc && (
             <>
               <DropdownMenu.Separator className="menu-separator" />
@@ -126,16 +133,16 @@ export function MoreMenu({ layout }: { layout: TitleBarLayout }) {
           )}
           <PagesSubmenu />
           <DropdownMenu.Separator className="menu-separator" />
-          <DropdownMenu.CheckboxItem className="menu-item" checked={dark} onCheckedChange={() => act.toggleDarkPages()}>
+          <DropdownMenu.CheckboxItem className="menu-item" checked={dark} onCheckedChange={() => act.toggleDarkPages(shell)}>
             <DropdownMenu.ItemIndicator className="menu-check">✓</DropdownMenu.ItemIndicator>
             Dark pages<span className="menu-shortcut">Ctrl Shift D</span>
           </DropdownMenu.CheckboxItem>
-          <DropdownMenu.CheckboxItem className="menu-item" checked={hidden} onCheckedChange={() => act.toggleHideMarkup()}>
+          <DropdownMenu.CheckboxItem className="menu-item" checked={hidden} onCheckedChange={() => act.toggleHideMarkup(shell)}>
             <DropdownMenu.ItemIndicator className="menu-check">✓</DropdownMenu.ItemIndicator>
             Hide markup
           </DropdownMenu.CheckboxItem>
           <DropdownMenu.Separator className="menu-separator" />
-          {hooks.updateMenu && <Item label={hooks.updateMenu.label} disabled={hooks.updateMenu.disabled} onSelect={hooks.updateMenu.run} />}
+          {features.updateMenu && <Item label={features.updateMenu.label} disabled={features.updateMenu.disabled} onSelect={features.updateMenu.run} />}
           <Item label="Send feedback" onSelect={act.feedback} />
           <Item label="About Korvia Viewer" onSelect={act.openAbout} />
         </DropdownMenu.Content>

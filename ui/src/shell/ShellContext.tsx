@@ -1,12 +1,12 @@
 import { createContext, useContext, type ReactNode } from "react";
+import type { DocumentSession } from "../session/documentSession";
 import type { Shell } from "./shell";
 import type { DocumentTab } from "./tabStore";
-import type { ShellDocument } from "./shell";
 
 export interface ShellContextValue {
   readonly shell: Shell;
-  /** Draws a ready tab's document area (sidebar, page view, search bar). */
-  readonly renderDocument: (tab: DocumentTab<ShellDocument>) => ReactNode;
+  /** Draws a ready tab's document area (sidebar, page view, search bar) for its session. */
+  readonly renderDocument: (tab: DocumentTab<DocumentSession>, session: DocumentSession) => ReactNode;
 }
 
 const ShellContext = createContext<ShellContextValue | null>(null);

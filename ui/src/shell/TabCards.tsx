@@ -1,6 +1,6 @@
 // The main area for a tab that is not ready: loading, password and error.
 import { useEffect, useRef, useState } from "react";
-import type { ShellDocument } from "./shell";
+import type { DocumentSession } from "../session/documentSession";
 import { useShell } from "./ShellContext";
 import type { DocumentTab } from "./tabStore";
 
@@ -15,7 +15,7 @@ export function LoadingPage() {
   return <div className="loading-page">{spinner && <div className="spinner" role="progressbar" aria-label="Loading" />}</div>;
 }
 
-export function PasswordCard({ tab, checking = false }: { tab: DocumentTab<ShellDocument>; checking?: boolean }) {
+export function PasswordCard({ tab, checking = false }: { tab: DocumentTab<DocumentSession>; checking?: boolean }) {
   const { shell } = useShell();
   const [password, setPassword] = useState("");
   const field = useRef<HTMLInputElement>(null);
@@ -63,7 +63,7 @@ export function PasswordCard({ tab, checking = false }: { tab: DocumentTab<Shell
   );
 }
 
-export function ErrorCard({ tab }: { tab: DocumentTab<ShellDocument> }) {
+export function ErrorCard({ tab }: { tab: DocumentTab<DocumentSession> }) {
   const { shell } = useShell();
   return (
     <div className="card error-card" role="alert">

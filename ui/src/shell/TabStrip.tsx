@@ -1,10 +1,10 @@
 import { AlertIcon, CloseIcon, DocumentIcon, LockIcon } from "./icons";
-import type { ShellDocument } from "./shell";
+import type { DocumentSession } from "../session/documentSession";
 import { useShell } from "./ShellContext";
 import type { DocumentTab } from "./tabStore";
 import { useTabs } from "./useTabs";
 
-function StatusIcon({ tab }: { tab: DocumentTab<ShellDocument> }) {
+function StatusIcon({ tab }: { tab: DocumentTab<DocumentSession> }) {
   if (tab.status === "password") return <LockIcon />;
   if (tab.status === "error") return <AlertIcon />;
   return (
@@ -14,7 +14,7 @@ function StatusIcon({ tab }: { tab: DocumentTab<ShellDocument> }) {
   );
 }
 
-function Tab({ tab, active }: { tab: DocumentTab<ShellDocument>; active: boolean }) {
+function Tab({ tab, active }: { tab: DocumentTab<DocumentSession>; active: boolean }) {
   const { shell } = useShell();
   return (
     <div

@@ -1,11 +1,9 @@
 import { useEffect, useRef, useState, type MouseEvent, type RefObject } from "react";
 import { startMoveWindow, toggleMaximizeWindow } from "../host/window";
-import { sidebarState, sidebarThumbnails } from "../sidebar/sidebarState";
-import { searchState } from "../search/searchState";
-import { useStore } from "../state/useStore";
+import { initialSearchState } from "../session/searchController";
+import { useOptionalStore, useStore } from "../state/useStore";
 import * as act from "./actions";
 import { CaptionButtons } from "./CaptionButtons";
-import { shellHooks } from "./hooks";
 import {
   ChevronDownIcon,
   ChevronUpIcon,
@@ -18,10 +16,11 @@ import {
 } from "./icons";
 import { MoreMenu } from "./MoreMenu";
 import { PageNumberField } from "../viewer/PageNumberField";
+import { useShell } from "./ShellContext";
 import { chromeStore } from "./shellState";
 import { titleBarLayout } from "./titleBarLayout";
 import { ToolButton } from "./ToolButton";
-import { useActiveReady, useTabs } from "./useTabs";
+import { useActiveSession, useTabs } from "./useTabs";
 import { ZoomControl } from "./ZoomControl";
 import { APP_NAME } from "./windowTitle";
 
@@ -54,17 +53,21 @@ function dragHandlers(enabled: boolean) {
   };
 }
 
+const NOT_SHOWN = { shown: false } as const;
+
 export function TitleBar() {
+  const { shell } = useShell();
+  const session = useActiveSession();
+  const { shown: thumbnails } = useOptionalStore(session?.thumbnailsShown ?? null, NOT_SHOWN);
+  const { open: searchOpen } = useOptionalStore(session?.search.store ?? null, initialSearchState);
   const [ref, width] = useWidth<HTMLElement>();
   const { active } = useTabs();
-  const ready = useActiveReady();
+  const ready = session !== null;
   const { captionButtons } = useStore(chromeStore);
-  const { open: sidebarOpen } = useStore(sidebarState);
-  const { thumbnails } = useStore(sidebarThumbnails);
-  const { open: searchOpen } = useStore(searchState);
-  const hooks = useStore(shellHooks);
-  const layout = titleBarLayout({ width, ready: ready !== null, thumbnails: sidebarOpen && thumbnails });
-  const doc = ready?.doc ?? null;
+  const { open: sidebarOpen } = useStore(shell.sidebar);
+  const features = useStore(shell.features);
+  const layout = titleBarLayout({ width, ready, thumbnails: sidebarOpen && thumbnails });
+  const commands = session && act.sessionPageCommands(shell, session);
 
   return (
     <header ref={ref} className="title-bar" data-width={Math.round(width)} {...dragHandlers(captionButtons)}>
@@ -72,9 +75,9 @@ export function TitleBar() {
         label="Sidebar"
         ariaLabel="Toggle sidebar"
         shortcut="Ctrl Alt S"
-        pressed={sidebarOpen && ready !== null}
+        pressed={sidebarOpen && ready}
         disabled={!ready}
-        onClick={act.toggleSidebar}
+        onClick={() => act.toggleSidebar(shell)}
       >
         <SidebarIcon />
       </ToolButton>
@@ -86,15 +89,17 @@ export function TitleBar() {
           </span>
         )}
       </div>
-      {ready && (
+      {session && (
         <div className="page-nav">
-          {!layout.pageFieldInMenu && <PageNumberField />}
+          {!layout.pageFieldInMenu && (
+            <PageNumberField session={session} registerInput={shell.pageNumberField.register} />
+          )}
           {!layout.pageButtonsInMenu && (
             <>
-              <ToolButton label="Previous page" shortcut="Alt ↑" onClick={() => act.stepPage(-1)}>
+              <ToolButton label="Previous page" shortcut="Alt ↑" onClick={() => act.stepPage(shell, -1)}>
                 <ChevronUpIcon />
               </ToolButton>
-              <ToolButton label="Next page" shortcut="Alt ↓" onClick={() => act.stepPage(1)}>
+              <ToolButton label="Next page" shortcut="Alt ↓" onClick={() => act.stepPage(shell, 1)}>
                 <ChevronDownIcon />
               </ToolButton>
             </>
@@ -102,15 +107,15 @@ export function TitleBar() {
         </div>
       )}
       <div className="title-bar-space" />
-      {layout.pageOps && doc && (
+      {layout.pageOps && commands && (
         <div className="page-ops">
-          <ToolButton label="Rotate left" shortcut="Ctrl L" disabled={!hooks.rotatePages} onClick={() => hooks.rotatePages?.(doc, -90)}>
+          <ToolButton label="Rotate left" shortcut="Ctrl L" onClick={() => void commands.rotatePages(-90)}>
             <RotateLeftIcon />
           </ToolButton>
-          <ToolButton label="Rotate right" shortcut="Ctrl R" disabled={!hooks.rotatePages} onClick={() => hooks.rotatePages?.(doc, 90)}>
+          <ToolButton label="Rotate right" shortcut="Ctrl R" onClick={() => void commands.rotatePages(90)}>
             <RotateRightIcon />
           </ToolButton>
-          <ToolButton label="Delete pages" shortcut="Del" disabled={!hooks.deletePages} onClick={() => hooks.deletePages?.(doc)}>
+          <ToolButton label="Delete pages" shortcut="Del" onClick={() => void commands.deletePages()}>
             <DeleteIcon />
           </ToolButton>
         </div>
@@ -119,13 +124,13 @@ export function TitleBar() {
       <ToolButton
         label="Markup"
         shortcut="Ctrl Shift A"
-        pressed={hooks.markupToolbarOpen === true}
-        disabled={!ready || !hooks.toggleMarkupToolbar}
-        onClick={() => hooks.toggleMarkupToolbar?.()}
+        pressed={features.markupToolbarOpen === true}
+        disabled={!ready || !features.toggleMarkupToolbar}
+        onClick={() => features.toggleMarkupToolbar?.()}
       >
         <MarkupIcon />
       </ToolButton>
-      <ToolButton label="Find" shortcut="Ctrl F" pressed={searchOpen} disabled={!ready} onClick={act.findButton}>
+      <ToolButton label="Find" shortcut="Ctrl F" pressed={searchOpen} disabled={!ready} onClick={() => act.findButton(shell)}>
         <FindIcon />
       </ToolButton>
       <MoreMenu layout={layout} />

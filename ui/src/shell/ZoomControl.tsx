@@ -1,16 +1,17 @@
 import { DropdownMenu } from "radix-ui";
-import { useStore } from "../state/useStore";
-import { viewerState } from "../state/viewer";
 import * as act from "./actions";
 import { MinusIcon, PlusIcon } from "./icons";
+import { useShell } from "./ShellContext";
 import { ToolButton } from "./ToolButton";
+import { useActiveViewerState } from "./useTabs";
 import { isPresetActive, ZOOM_MODES, ZOOM_PRESETS, zoomPercent } from "./zoomMenu";
 
 export function ZoomControl({ disabled }: { disabled: boolean }) {
-  const state = useStore(viewerState);
+  const { shell } = useShell();
+  const state = useActiveViewerState();
   return (
     <div className="zoom-control" aria-disabled={disabled} data-zoom-mode={state.zoomMode}>
-      <ToolButton label="Zoom out" shortcut="Ctrl −" disabled={disabled} onClick={() => act.zoom("out")}>
+      <ToolButton label="Zoom out" shortcut="Ctrl −" disabled={disabled} onClick={() => act.zoom(shell, "out")}>
         <MinusIcon />
       </ToolButton>
       <DropdownMenu.Root>
@@ -25,13 +26,13 @@ export function ZoomControl({ disabled }: { disabled: boolean }) {
               <DropdownMenu.Item
                 key={item.mode}
                 className={`menu-item${state.zoomMode === item.mode ? " bold" : ""}`}
-                onSelect={() => act.setZoomMode(item.mode)}
+                onSelect={() => act.setZoomMode(shell, item.mode)}
               >
                 {item.label}
                 {item.shortcut && <span className="menu-shortcut">{item.shortcut}</span>}
               </DropdownMenu.Item>
             ))}
-            <DropdownMenu.Item className="menu-item" onSelect={() => act.setZoom(1)}>
+            <DropdownMenu.Item className="menu-item" onSelect={() => act.setZoom(shell, 1)}>
               Actual size<span className="menu-shortcut">Ctrl 0</span>
             </DropdownMenu.Item>
             <DropdownMenu.Separator className="menu-separator" />
@@ -39,7 +40,7 @@ export function ZoomControl({ disabled }: { disabled: boolean }) {
               <DropdownMenu.Item
                 key={preset}
                 className={`menu-item${isPresetActive(preset, state) ? " bold" : ""}`}
-                onSelect={() => act.setZoom(preset)}
+                onSelect={() => act.setZoom(shell, preset)}
               >
                 {Math.round(preset * 100)} %
               </DropdownMenu.Item>
@@ -47,7 +48,7 @@ export function ZoomControl({ disabled }: { disabled: boolean }) {
           </DropdownMenu.Content>
         </DropdownMenu.Portal>
       </DropdownMenu.Root>
-      <ToolButton label="Zoom in" shortcut="Ctrl +" disabled={disabled} onClick={() => act.zoom("in")}>
+      <ToolButton label="Zoom in" shortcut="Ctrl +" disabled={disabled} onClick={() => act.zoom(shell, "in")}>
         <PlusIcon />
       </ToolButton>
     </div>

@@ -1,25 +1,21 @@
-// What the menus, buttons and keys do.
-import { showToast } from "../state/messages";
-import { viewerController } from "../state/viewer";
-import type { ZoomMode } from "../state/viewer";
-import { toggleDarkPages } from "../viewer/darkPages";
-import { sidebarState } from "../sidebar/sidebarState";
+// What the menus, buttons and keys do. Actions on a document act on the active tab's session.
 import { openThirdPartyNotices, sendFeedback } from "../host/commands";
+import * as search from "../search/commands";
+import type { DocumentSession } from "../session/documentSession";
+import type { PageCommands } from "../session/pageCommands";
+import type { ZoomMode } from "../session/viewerState";
+import { showToast } from "../state/messages";
 import { errorMessage } from "./errors";
+import { pickPdfFiles } from "./filePicking";
+import { toastPageCommands } from "./pageCommands";
 import { saveTab } from "./save";
-import { shellHooks } from "./hooks";
-import type { Shell, ShellDocument } from "./shell";
-import { shellUiStore, hideMarkupStore } from "./shellState";
+import type { Shell } from "./shell";
+import { shellUiStore } from "./shellState";
 import type { SaveMode } from "./tabStore";
-
-export function readyDoc(shell: Shell): ShellDocument | null {
-  const tab = shell.tabs.active;
-  return tab?.status === "ready" && tab.doc ? tab.doc : null;
-}
 
 export async function saveActive(shell: Shell, mode: SaveMode): Promise<boolean> {
   const tab = shell.tabs.active;
-  const routine = shellHooks.get().saveRoutine;
+  const routine = shell.features.get().saveRoutine;
   if (!routine || tab?.status !== "ready") return false;
   return saveTab(shell, routine, tab.id, mode);
 }
@@ -29,33 +25,67 @@ export function closeActive(shell: Shell): void {
   if (tab) void shell.tabs.close(tab.id);
 }
 
-export function zoom(action: "in" | "out"): void {
-  const controller = viewerController.get();
-  if (action === "in") controller?.zoomIn();
-  else controller?.zoomOut();
+/** Runs `run` on the active session; answers whether there was one. */
+function onActive(shell: Shell, run: (session: DocumentSession) => void): boolean {
+  const session = shell.activeSession;
+  if (session) run(session);
+  return session !== null;
 }
 
-export function setZoomMode(mode: ZoomMode): void {
-  viewerController.get()?.setZoomMode(mode);
+/** The page commands of a session in this shell: toasts for messages, the shell's file picker. */
+export function sessionPageCommands(shell: Shell, session: DocumentSession): PageCommands {
+  return toastPageCommands(session, () => pickPdfFiles(shell.host));
 }
 
-export function setZoom(scale: number): void {
-  viewerController.get()?.setZoom(scale);
+export function pageCommandsOfActive(shell: Shell): PageCommands | null {
+  const session = shell.activeSession;
+  return session && sessionPageCommands(shell, session);
 }
 
-export function stepPage(delta: -1 | 1): void {
-  viewerController.get()?.stepPage(delta);
+export function zoom(shell: Shell, action: "in" | "out"): void {
+  onActive(shell, (s) => (action === "in" ? s.viewer.get()?.zoomIn() : s.viewer.get()?.zoomOut()));
 }
 
-export function toggleSidebar(): void {
-  sidebarState.set({ open: !sidebarState.get().open });
+export function setZoomMode(shell: Shell, mode: ZoomMode): void {
+  onActive(shell, (s) => s.viewer.get()?.setZoomMode(mode));
 }
 
-export { findButton, findNext, findPrevious, findShortcut } from "../search/commands";
-export { toggleDarkPages };
+export function setZoom(shell: Shell, scale: number): void {
+  onActive(shell, (s) => s.viewer.get()?.setZoom(scale));
+}
 
-export function toggleHideMarkup(): void {
-  hideMarkupStore.set({ hidden: !hideMarkupStore.get().hidden });
+export function stepPage(shell: Shell, delta: -1 | 1): void {
+  onActive(shell, (s) => s.viewer.get()?.stepPage(delta));
+}
+
+export function toggleSidebar(shell: Shell): void {
+  shell.sidebar.set({ open: !shell.sidebar.get().open });
+}
+
+export function findShortcut(shell: Shell): boolean {
+  return onActive(shell, search.findShortcut);
+}
+
+export function findButton(shell: Shell): void {
+  onActive(shell, search.findButton);
+}
+
+export function findNext(shell: Shell): void {
+  onActive(shell, search.findNext);
+}
+
+export function findPrevious(shell: Shell): void {
+  onActive(shell, search.findPrevious);
+}
+
+export function toggleDarkPages(shell: Shell): void {
+  const { darkPages } = shell.switches;
+  darkPages.set({ on: !darkPages.get().on });
+}
+
+export function toggleHideMarkup(shell: Shell): void {
+  const { hideMarkup } = shell.switches;
+  hideMarkup.set({ hidden: !hideMarkup.get().hidden });
 }
 
 export function openAbout(): void {
@@ -63,13 +93,11 @@ export function openAbout(): void {
 }
 
 export function undo(shell: Shell): void {
-  const doc = readyDoc(shell);
-  if (doc?.canUndo) doc.undo?.();
+  onActive(shell, ({ document }) => document.canUndo && document.undo());
 }
 
 export function redo(shell: Shell): void {
-  const doc = readyDoc(shell);
-  if (doc?.canRedo) doc.redo?.();
+  onActive(shell, ({ document }) => document.canRedo && document.redo());
 }
 
 export function feedback(): void {

@@ -1,56 +1,42 @@
 // The shell wired to the real host commands, document engine and document model.
-import type { EditableDocument } from "../document";
-import { EditableDocument as Document } from "../document";
-import type { EngineApi } from "../document/engineApi";
-import * as pageOperations from "../document/pageOperations";
+import { EditableDocument } from "../document/editableDocument";
+import type { MarkupPainter } from "../document/markupPainter";
 import { createDocumentEngine } from "../engine/documentEngine";
-import { browserFileSource, hostFileSource } from "../engine/fileSource";
+import { browserFileSource } from "../engine/fileSource";
 import { positionGet, positionSet, recentAdd, recentRemove } from "../host/commands";
-import { clearSearch } from "../search/searchState";
 import { askChoice } from "../state/messages";
 import type { DropSources } from "./dropping";
-import { registerShellHooks, shellHooks } from "./hooks";
-import { saveTab } from "./save";
-import { Shell, type ShellDocument } from "./shell";
-import type { SaveMode } from "./tabStore";
+import type { ShellFeatures } from "./features";
+import { openHostFile } from "./filePicking";
+import { Shell } from "./shell";
 
-// Documents in this shell are always EditableDocuments; the shell's own code sees only the slice it uses.
-const asDocument = (doc: ShellDocument | unknown) => doc as EditableDocument;
+export const sources: DropSources = { hostSource: openHostFile, fileSource: browserFileSource };
 
-export const sources: DropSources = { hostSource: hostFileSource, fileSource: browserFileSource };
-
-export function createAppShell(): Shell {
-  const shell: Shell = new Shell({
-    hostSource: hostFileSource,
-    fileSource: browserFileSource,
-    createEngine: createDocumentEngine,
-    createDocument: (engine, source, password) =>
-      new Document(
-        { engine: engine as EngineApi, source, ...(password === undefined ? {} : { password }) },
-        { createEngine: createDocumentEngine },
-      ),
-    positionGet,
-    positionSet,
-    recentAdd,
-    recentRemove,
-    askChoice,
-    clearSearch,
-    // Read when asked, so a save routine registered later is found.
-    get saveTab(): ((id: string, mode: SaveMode) => Promise<boolean>) | undefined {
-      const routine = shellHooks.get().saveRoutine;
-      return routine && ((id: string, mode: SaveMode) => saveTab(shell, routine, id, mode));
-    },
-  });
-
-  registerShellHooks({
-    rotatePages: (doc, delta) => void pageOperations.rotatePages(asDocument(doc), delta),
-    deletePages: (doc) => void pageOperations.deletePages(asDocument(doc)),
-    selectedPageCount: (doc) => asDocument(doc).selection.get().ids.size,
-    insertBlankPage: (doc) => void pageOperations.insertBlankPage(asDocument(doc)),
-    insertPagesFromFile: (doc) => void pageOperations.pickFilesAndInsert(asDocument(doc)),
-    insertFilesAt: (doc, files, gap) => pageOperations.insertPagesFromFiles(asDocument(doc), files, gap),
-  });
-  return shell;
+/** What the other areas contribute when the app assembles its shell. */
+export interface AppParts {
+  /** Saving, printing, markup tools, updates. */
+  readonly features?: ShellFeatures;
+  /** Draws markup items over page pictures (pages, thumbnails) of every document. */
+  readonly paintMarkup?: MarkupPainter;
 }
 
-export { asDocument };
+export function createAppShell({ features = {}, paintMarkup }: AppParts = {}): Shell {
+  return new Shell(
+    {
+      hostSource: openHostFile,
+      fileSource: browserFileSource,
+      createEngine: createDocumentEngine,
+      createDocument: (engine, source, password) =>
+        new EditableDocument(
+          { engine, source, ...(password === undefined ? {} : { password }) },
+          { createEngine: createDocumentEngine, ...(paintMarkup ? { paintMarkup } : {}) },
+        ),
+      positionGet,
+      positionSet,
+      recentAdd,
+      recentRemove,
+      askChoice,
+    },
+    { features },
+  );
+}

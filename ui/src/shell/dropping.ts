@@ -1,12 +1,11 @@
 // Files dragged onto the window: the "Drop to open" overlay, browser drops and the host's
 // `files-dropped` event.
-import { listen, type Unlisten } from "../host/bridge";
-import type { FilesDroppedPayload } from "../host/types";
 import type { FileSource } from "../engine/types";
+import { onFilesDropped, type Unlisten } from "../host/commands";
+import type { DocumentSession } from "../session/documentSession";
 import { showToast } from "../state/messages";
-import { dropGapAt, endFileDrag, trackFileDrag } from "../sidebar/dropTarget";
+import { sessionPageCommands } from "./actions";
 import { errorMessage } from "./errors";
-import { shellHooks } from "./hooks";
 import { isPdfFile, type Shell } from "./shell";
 import { shellUiStore } from "./shellState";
 
@@ -19,11 +18,21 @@ function carriesFiles(event: DragEvent): boolean {
   return event.dataTransfer?.types.includes("Files") ?? false;
 }
 
-async function insertAt(target: { doc: unknown; gap: number }, load: () => Promise<FileSource[]>): Promise<void> {
-  const insert = shellHooks.get().insertFilesAt;
-  if (!insert) return;
+interface DropPlace {
+  readonly session: DocumentSession;
+  readonly gap: number;
+}
+
+/** The active session's thumbnail gap under a CSS-pixel point, or null; removes the bar. */
+function dropPlaceAt(shell: Shell, x: number, y: number): DropPlace | null {
+  const session = shell.activeSession;
+  const gap = session?.dropTarget.dropGapAt(x, y) ?? null;
+  return session && gap !== null ? { session, gap } : null;
+}
+
+async function insertAt(shell: Shell, place: DropPlace, load: () => Promise<FileSource[]>): Promise<void> {
   try {
-    await insert(target.doc, await load(), target.gap);
+    await sessionPageCommands(shell, place.session).insertPagesFromFiles(await load(), place.gap);
   } catch (err) {
     showToast(errorMessage(err));
   }
@@ -47,7 +56,7 @@ export function installDropping(shell: Shell, sources: DropSources, target: Wind
   const hide = () => {
     depth = 0;
     shellUiStore.set({ dropOverlay: false });
-    endFileDrag();
+    shell.activeSession?.dropTarget.endFileDrag();
   };
 
   const onEnter = (event: DragEvent) => {
@@ -59,7 +68,7 @@ export function installDropping(shell: Shell, sources: DropSources, target: Wind
     if (!carriesFiles(event)) return;
     event.preventDefault();
     if (event.dataTransfer) event.dataTransfer.dropEffect = "copy";
-    const overList = trackFileDrag(event.clientX, event.clientY);
+    const overList = shell.activeSession?.dropTarget.trackFileDrag(event.clientX, event.clientY) ?? false;
     shellUiStore.set({ dropOverlay: !overList });
   };
   const onLeave = (event: DragEvent) => {
@@ -75,8 +84,8 @@ export function installDropping(shell: Shell, sources: DropSources, target: Wind
     if (shell.host) return;
     const files = [...(event.dataTransfer?.files ?? [])].filter(isPdfFile);
     if (files.length === 0) return;
-    const gap = dropGapAt(point.x, point.y);
-    if (gap) void insertAt(gap, () => loadAll(files, sources.fileSource));
+    const place = dropPlaceAt(shell, point.x, point.y);
+    if (place) void insertAt(shell, place, () => loadAll(files, sources.fileSource));
     else shell.openFiles(files);
   };
 
@@ -84,11 +93,11 @@ export function installDropping(shell: Shell, sources: DropSources, target: Wind
   target.addEventListener("dragover", onOver);
   target.addEventListener("dragleave", onLeave);
   target.addEventListener("drop", onDrop);
-  const stopListening = listen<FilesDroppedPayload>("files-dropped", (payload) => {
+  const stopListening = onFilesDropped((payload) => {
     hide();
     const ratio = target.devicePixelRatio || 1;
-    const gap = dropGapAt(payload.x / ratio, payload.y / ratio);
-    if (gap) void insertAt(gap, () => loadAll(payload.paths, sources.hostSource));
+    const place = dropPlaceAt(shell, payload.x / ratio, payload.y / ratio);
+    if (place) void insertAt(shell, place, () => loadAll(payload.paths, sources.hostSource));
     else shell.openPaths(payload.paths);
   });
   return () => {

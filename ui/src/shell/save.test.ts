@@ -1,20 +1,11 @@
 import { afterEach, describe, expect, test } from "vitest";
-import type { FileSource } from "../engine/types";
+import { EditableDocument } from "../document/editableDocument";
+import { FakeEngine, fakePages } from "../document/testing/fakeEngine";
+import { hostFileSource } from "../engine/fileSource";
+import { createDisplaySwitches } from "../session/switches";
 import { busyStore, dismissToast, toastStore } from "../state/messages";
 import { saveDeps, saveTab, signedQuestion, type SaveDeps, type SaveResult, type SaveRoutine } from "./save";
-import { Shell, type ShellDocument } from "./shell";
-import type { TabEngine } from "./tabStore";
-
-class Doc implements ShellDocument {
-  dirty = true;
-  closed = false;
-  subscribe() {
-    return () => {};
-  }
-  async close() {
-    this.closed = true;
-  }
-}
+import { Shell } from "./shell";
 
 /** A shell whose files open unless listed in `broken`. */
 async function shellWithTab(host: boolean, broken: string[] = []) {
@@ -27,16 +18,15 @@ async function shellWithTab(host: boolean, broken: string[] = []) {
       fileSource: async () => {
         throw new Error("unused");
       },
-      createEngine: (): TabEngine => ({ pageCount: 1, open: async () => {}, close: () => {} }),
-      createDocument: () => new Doc(),
+      createEngine: () => new FakeEngine({ pages: fakePages(1) }),
+      createDocument: (engine, source) => new EditableDocument({ engine, source }),
       positionGet: async () => null,
       positionSet: async () => {},
       recentAdd: async () => [],
       recentRemove: async () => [],
       askChoice: async (r) => r.dismissId,
-      clearSearch: () => {},
     },
-    host,
+    { host, switches: createDisplaySwitches(null) },
   );
   await shell.tabs.openPath("/d/a.pdf");
   return shell;
@@ -77,18 +67,19 @@ describe("saveTab", () => {
 
   test("a saved file reopens in the same tab", async () => {
     const shell = await shellWithTab(true);
-    const old = shell.tabs.active!.doc as Doc;
+    const old = shell.tabs.active!.session!;
     expect(await saveTab(shell, routine({ status: "saved", path: "/d/b.pdf", reopen: true }), "tab-1", "saveAs", deps)).toBe(true);
     expect(shell.tabs.active).toMatchObject({ title: "b.pdf", path: "/d/b.pdf", docVersion: 1 });
-    expect(old.closed).toBe(true);
+    expect(shell.tabs.active!.session).not.toBe(old);
+    expect(old.document.closed).toBe(true);
     expect(toastStore.get().message).toBeNull();
   });
 
   test("a failed reopen keeps the old document and says where the file was saved", async () => {
     const shell = await shellWithTab(true, ["/d/b.pdf"]);
-    const old = shell.tabs.active!.doc;
+    const old = shell.tabs.active!.session;
     expect(await saveTab(shell, routine({ status: "saved", path: "/d/b.pdf", reopen: true }), "tab-1", "saveAs", deps)).toBe(true);
-    expect(shell.tabs.active?.doc).toBe(old);
+    expect(shell.tabs.active?.session).toBe(old);
     expect(toastStore.get().message).toBe("Saved to “b.pdf”. Open it again to see the result.");
   });
 
@@ -113,8 +104,13 @@ describe("save hooks", () => {
     expect(q.dismissId).toBe("cancel");
   });
 
-  test("keepInMemory serves reads from the bytes", async () => {
-    const source: FileSource = { name: "a.pdf", size: 4, key: "k", readRange: async () => new Uint8Array([9]) };
+  test("keepInMemory serves a host file's later reads from the bytes", async () => {
+    const disk = new Uint8Array([9, 9, 9, 9]);
+    const source = await hostFileSource("/d/a.pdf", {
+      statFile: async (path) => ({ path, name: "a.pdf", size: 4, key: "k" }),
+      readFileRange: async (_path, offset, length) => disk.slice(offset, offset + length),
+    });
+    expect([...(await source.readRange(1, 3))]).toEqual([9, 9]);
     saveDeps(true).keepInMemory(source, new Uint8Array([1, 2, 3, 4]));
     expect([...(await source.readRange(1, 3))]).toEqual([2, 3]);
   });

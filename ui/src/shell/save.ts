@@ -2,10 +2,11 @@
 import type { FileSource } from "../engine/types";
 import { downloadBytes } from "../host/browser";
 import { saveDialog, saveFile } from "../host/commands";
+import type { DocumentSession } from "../session/documentSession";
 import { askChoice, runBusy, showToast } from "../state/messages";
 import { errorMessage } from "./errors";
 import { baseName } from "./relativeTime";
-import type { Shell, ShellDocument } from "./shell";
+import type { Shell } from "./shell";
 import type { SaveMode } from "./tabStore";
 
 export type SignedAnswer = "cancel" | "anyway" | "copy";
@@ -22,7 +23,7 @@ export type SaveResult =
   | { readonly status: "saved"; readonly path: string; readonly reopen: boolean };
 
 /** The save routine of the saving area: decides what to write and where, through `deps`. */
-export type SaveRoutine = (doc: ShellDocument, mode: SaveMode, deps: SaveDeps) => Promise<SaveResult>;
+export type SaveRoutine = (session: DocumentSession, mode: SaveMode, deps: SaveDeps) => Promise<SaveResult>;
 
 export function signedQuestion(names: readonly string[]) {
   const what = names.length === 1 ? `the signature \u201C${names[0]}\u201D` : `${names.length} signatures`;
@@ -40,8 +41,7 @@ export function signedQuestion(names: readonly string[]) {
 
 /** Serves every later read of `source` from `bytes`, so the file may be replaced underneath. */
 function keepInMemory(source: FileSource, bytes: Uint8Array): void {
-  const readRange = async (start: number, end: number) => bytes.slice(start, end);
-  Object.defineProperty(source, "readRange", { value: readRange, configurable: true, writable: true });
+  source.keepInMemory?.(bytes);
 }
 
 export function saveDeps(host: boolean): SaveDeps {
@@ -63,11 +63,11 @@ export async function saveTab(
   deps: SaveDeps = saveDeps(shell.host),
 ): Promise<boolean> {
   const tab = shell.tabs.tab(id);
-  if (tab?.status !== "ready" || !tab.doc) return false;
-  const doc = tab.doc;
+  if (tab?.status !== "ready" || !tab.session) return false;
+  const session = tab.session;
   let result: SaveResult;
   try {
-    result = await runBusy(mode === "export" ? "Exporting\u2026" : "Saving\u2026", () => routine(doc, mode, deps));
+    result = await runBusy(mode === "export" ? "Exporting\u2026" : "Saving\u2026", () => routine(session, mode, deps));
   } catch (err) {
     showToast(errorMessage(err));
     return false;

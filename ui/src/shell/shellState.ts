@@ -18,6 +18,3 @@ export interface ShellUiState {
 }
 
 export const shellUiStore = new Store<ShellUiState>({ aboutOpen: false, moreOpen: false, dropOverlay: false });
-
-/** Hides markup on pages and thumbnails; not persisted, printing ignores it. */
-export const hideMarkupStore = new Store<{ readonly hidden: boolean }>({ hidden: false });

@@ -1,34 +1,36 @@
 // The keyboard table of the window.
+import type { DocumentSession } from "../session/documentSession";
 import { busyStore } from "../state/messages";
-import { focusPageNumberField } from "../viewer/PageNumberField";
 import * as act from "./actions";
-import { shellHooks } from "./hooks";
 import { runKey, keyName, type KeyOrigin, type ShortcutTable } from "./keys";
 import type { Shell } from "./shell";
 
 const MARKUP_STEP = 1;
 const MARKUP_BIG_STEP = 10;
 
-function whenReady(shell: Shell, run: () => void): () => boolean {
-  return () => {
-    if (!act.readyDoc(shell)) return false;
-    run();
+export function shortcutTable(shell: Shell): ShortcutTable {
+  const features = () => shell.features.get();
+  /** A key that acts on the active session; not handled without one. */
+  const withSession = (run: (session: DocumentSession) => void) => () => {
+    const session = shell.activeSession;
+    if (!session) return false;
+    run(session);
     return true;
   };
-}
-
-function moveMarkup(dx: number, dy: number): () => boolean {
-  return () => shellHooks.get().moveSelectedMarkup?.(dx, dy) ?? false;
-}
-
-export function shortcutTable(shell: Shell): ShortcutTable {
-  const hooks = () => shellHooks.get();
-  const focusPageField = () => {
-    if (!focusPageNumberField()) act.openMoreMenu();
+  const markupKey = (run: (session: DocumentSession) => boolean | undefined) => () => {
+    const session = shell.activeSession;
+    return session !== null && (run(session) ?? false);
   };
-  const pageOp = (op: (doc: NonNullable<ReturnType<typeof act.readyDoc>>) => void) => () => {
-    const doc = act.readyDoc(shell);
-    if (doc) op(doc);
+  const moveMarkup = (dx: number, dy: number) =>
+    markupKey((session) => features().moveSelectedMarkup?.(session, dx, dy));
+  const focusPageField = () => {
+    const input = shell.pageNumberField.element;
+    if (input) input.focus();
+    else act.openMoreMenu();
+  };
+  const pageOp = (op: (commands: ReturnType<typeof act.sessionPageCommands>) => void) => () => {
+    const commands = act.pageCommandsOfActive(shell);
+    if (commands) op(commands);
   };
   const nothing = () => true;
 
@@ -42,26 +44,26 @@ export function shortcutTable(shell: Shell): ShortcutTable {
     "Ctrl+PageDown": () => shell.tabs.cycle(1),
     "Ctrl+Shift+Tab": () => shell.tabs.cycle(-1),
     "Ctrl+PageUp": () => shell.tabs.cycle(-1),
-    "Ctrl+F": whenReady(shell, act.findShortcut),
-    F3: act.findNext,
-    "Shift+F3": act.findPrevious,
-    "Ctrl+G": whenReady(shell, focusPageField),
-    "Alt+ArrowUp": () => act.stepPage(-1),
-    "Alt+ArrowDown": () => act.stepPage(1),
-    "Ctrl+R": pageOp((doc) => hooks().rotatePages?.(doc, 90)),
-    "Ctrl+L": pageOp((doc) => hooks().rotatePages?.(doc, -90)),
-    "Ctrl+Shift+A": whenReady(shell, () => hooks().toggleMarkupToolbar?.()),
+    "Ctrl+F": () => act.findShortcut(shell),
+    F3: () => act.findNext(shell),
+    "Shift+F3": () => act.findPrevious(shell),
+    "Ctrl+G": withSession(focusPageField),
+    "Alt+ArrowUp": () => act.stepPage(shell, -1),
+    "Alt+ArrowDown": () => act.stepPage(shell, 1),
+    "Ctrl+R": pageOp((commands) => void commands.rotatePages(90)),
+    "Ctrl+L": pageOp((commands) => void commands.rotatePages(-90)),
+    "Ctrl+Shift+A": withSession(() => features().toggleMarkupToolbar?.()),
     Delete: (origin) => {
       if (origin === "editable") return false;
-      if (hooks().deleteSelectedMarkup?.()) return true;
-      const doc = act.readyDoc(shell);
-      const { deletePages, selectedPageCount } = hooks();
-      if (!doc || !deletePages || (selectedPageCount?.(doc) ?? 0) === 0) return false;
-      deletePages(doc);
+      const session = shell.activeSession;
+      if (!session) return false;
+      if (features().deleteSelectedMarkup?.(session)) return true;
+      if (session.document.selection.get().ids.size === 0) return false;
+      void act.sessionPageCommands(shell, session).deletePages();
       return true;
     },
-    Backspace: () => hooks().deleteSelectedMarkup?.() ?? false,
-    Escape: () => hooks().markupEscape?.() ?? false,
+    Backspace: markupKey((session) => features().deleteSelectedMarkup?.(session)),
+    Escape: markupKey((session) => features().markupEscape?.(session)),
     ArrowLeft: moveMarkup(-MARKUP_STEP, 0),
     ArrowRight: moveMarkup(MARKUP_STEP, 0),
     ArrowUp: moveMarkup(0, -MARKUP_STEP),
@@ -73,14 +75,14 @@ export function shortcutTable(shell: Shell): ShortcutTable {
     "Ctrl+Z": (origin) => origin !== "editable" && (act.undo(shell), true),
     "Ctrl+Y": (origin) => origin !== "editable" && (act.redo(shell), true),
     "Ctrl+Shift+Z": (origin) => origin !== "editable" && (act.redo(shell), true),
-    "Ctrl+P": whenReady(shell, () => hooks().print?.()),
-    "Ctrl+Alt+S": (origin) => origin !== "editable" && (act.toggleSidebar(), true),
-    "Ctrl+=": () => act.zoom("in"),
-    "Ctrl+-": () => act.zoom("out"),
-    "Ctrl+0": () => act.setZoom(1),
-    "Ctrl+1": () => act.setZoomMode("fit-width"),
-    "Ctrl+2": () => act.setZoomMode("fit-page"),
-    "Ctrl+Shift+D": () => act.toggleDarkPages(),
+    "Ctrl+P": withSession((session) => features().print?.(session)),
+    "Ctrl+Alt+S": (origin) => origin !== "editable" && (act.toggleSidebar(shell), true),
+    "Ctrl+=": () => act.zoom(shell, "in"),
+    "Ctrl+-": () => act.zoom(shell, "out"),
+    "Ctrl+0": () => act.setZoom(shell, 1),
+    "Ctrl+1": () => act.setZoomMode(shell, "fit-width"),
+    "Ctrl+2": () => act.setZoomMode(shell, "fit-page"),
+    "Ctrl+Shift+D": () => act.toggleDarkPages(shell),
     "Ctrl+Shift+R": nothing,
     "Ctrl+Shift+P": nothing,
     F5: nothing,

@@ -1,6 +1,5 @@
 // The shell's start-up, once, when the UI mounts.
-import { listen } from "../host/bridge";
-import { platformInfo, recentList, takePendingFiles } from "../host/commands";
+import { onOpenFiles, platformInfo, recentList, takePendingFiles } from "../host/commands";
 import {
   destroyWindow,
   isWindowMaximized,
@@ -11,7 +10,6 @@ import {
   showWindow,
 } from "../host/window";
 import { afterFirstFrame } from "./firstFrame";
-import { shellHooks } from "./hooks";
 import type { Shell } from "./shell";
 import { chromeStore } from "./shellState";
 import { windowTitle } from "./windowTitle";
@@ -71,7 +69,7 @@ export function startShell(shell: Shell): () => void {
   });
 
   takePendingFiles().then((paths) => shell.openPaths(paths), warn("take_pending_files"));
-  stops.push(listen<string[]>("open-files", (paths) => shell.openPaths(Array.isArray(paths) ? paths : [])));
+  stops.push(onOpenFiles((paths) => shell.openPaths(paths)));
 
   isWindowMaximized().then((maximized) => chromeStore.set({ maximized }), warn("window_is_maximized"));
   stops.push(onMaximizedChange((maximized) => chromeStore.set({ maximized })));
@@ -87,7 +85,7 @@ export function startShell(shell: Shell): () => void {
 
   stops.push(followWindowTitle(shell));
 
-  const updateTimer = setTimeout(() => shellHooks.get().checkForUpdates?.(), QUIET_UPDATE_CHECK_MS);
+  const updateTimer = setTimeout(() => shell.features.get().checkForUpdates?.(), QUIET_UPDATE_CHECK_MS);
   stops.push(() => clearTimeout(updateTimer));
 
   return () => {

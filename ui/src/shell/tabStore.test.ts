@@ -2,7 +2,8 @@ import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import type { FileSource } from "../engine/types";
 import type { Position, RecentFile } from "../host/types";
 import type { ChoiceRequest } from "../state/messages";
-import { TabStore, type TabEngine, type TabStoreDeps } from "./tabStore";
+import type { TabEngine } from "./sessionOpener";
+import { TabStore, type TabStoreDeps } from "./tabStore";
 
 class PasswordRequiredError extends Error {
   override name = "PasswordRequiredError";
@@ -77,7 +78,7 @@ function setup(files: Record<string, FakeFile>, extra: Partial<TabStoreDeps<Fake
         },
       };
     },
-    createDocument: (_engine, src) => new FakeDoc(src),
+    createSession: (_engine, src) => new FakeDoc(src),
     positionGet: async (key) => positions.get(key) ?? null,
     positionSet: async (key, p) => {
       calls.positionSet.push([key, p]);
@@ -113,7 +114,7 @@ describe("opening", () => {
     await store.openPath("/d/report.pdf");
     const tab = store.active!;
     expect(tab).toMatchObject({ id: "tab-1", title: "report.pdf", status: "ready", pageCount: 3, initial: position });
-    expect(tab.doc).toBeInstanceOf(FakeDoc);
+    expect(tab.session).toBeInstanceOf(FakeDoc);
     await Promise.resolve();
     expect(store.recent.map((r) => r.path)).toEqual(["/d/report.pdf"]);
   });
@@ -227,7 +228,7 @@ describe("closing", () => {
   test("closing the last tab leaves none active and closes its document", async () => {
     const { store } = setup({ "/a.pdf": {} });
     await store.openPath("/a.pdf");
-    const doc = store.active!.doc!;
+    const doc = store.active!.session!;
     await store.close("tab-1");
     expect(store.active).toBeNull();
     expect(doc.closed).toBe(true);
@@ -239,7 +240,7 @@ describe("closing", () => {
     ["Don’t save", "discard", true],
   ])("a dirty tab answered with %s", async (_n, answer, closed) => {
     const { store, questions, answers } = await threeTabs();
-    store.tab("tab-1")!.doc!.edit();
+    store.tab("tab-1")!.session!.edit();
     if (answer) answers.push(answer);
     expect(await store.close("tab-1")).toBe(closed);
     expect(questions[0]).toMatchObject({
@@ -256,7 +257,7 @@ describe("closing", () => {
     const saveTab = vi.fn(async () => false);
     const env = setup({ "/a.pdf": {} }, { saveTab });
     await env.store.openPath("/a.pdf");
-    env.store.active!.doc!.edit();
+    env.store.active!.session!.edit();
     env.answers.push("save");
     expect(await env.store.close("tab-1")).toBe(false);
     expect(saveTab).toHaveBeenCalledWith("tab-1", "save");
@@ -266,8 +267,8 @@ describe("closing", () => {
 
   test("the window guard asks about each dirty tab in turn and stops at the first refusal", async () => {
     const { store, questions, answers } = await threeTabs();
-    store.tab("tab-1")!.doc!.edit();
-    store.tab("tab-3")!.doc!.edit();
+    store.tab("tab-1")!.session!.edit();
+    store.tab("tab-3")!.session!.edit();
     answers.push("discard", "cancel");
     expect(await store.closeDirtyTabs()).toBe(false);
     expect(questions.map((q) => q.title)).toEqual(["Save changes to “a.pdf”?", "Save changes to “c.pdf”?"]);
@@ -283,7 +284,7 @@ describe("closing", () => {
     await store.openPath("/a.pdf");
     const seen: boolean[] = [];
     store.state.subscribe((s) => seen.push(s.tabs[0].dirty));
-    store.active!.doc!.edit();
+    store.active!.session!.edit();
     expect(store.active?.dirty).toBe(true);
     expect(seen).toEqual([true]);
   });
@@ -355,7 +356,7 @@ describe("reopening after save", () => {
     const { store } = setup({ "/p.pdf": { password: "pw" }, "/saved.pdf": { password: "pw" } });
     await store.openPath("/p.pdf");
     await store.retry("tab-1", "pw");
-    const old = store.active!.doc!;
+    const old = store.active!.session!;
     old.edit();
     expect(await store.reopenSaved("tab-1", "/saved.pdf")).toBe(true);
     expect(store.active).toMatchObject({ title: "saved.pdf", path: "/saved.pdf", docVersion: 1, dirty: false, status: "ready" });
@@ -365,10 +366,10 @@ describe("reopening after save", () => {
   test("a failed reopen keeps the old, still dirty document", async () => {
     const { store, engines } = setup({ "/a.pdf": {}, "/saved.pdf": { fail: "boom" } });
     await store.openPath("/a.pdf");
-    const old = store.active!.doc!;
+    const old = store.active!.session!;
     old.edit();
     expect(await store.reopenSaved("tab-1", "/saved.pdf")).toBe(false);
-    expect(store.active).toMatchObject({ doc: old, dirty: true, docVersion: 0 });
+    expect(store.active).toMatchObject({ session: old, dirty: true, docVersion: 0 });
     expect(engines.at(-1)!.closed).toBe(true);
   });
 });

@@ -1,107 +1,109 @@
-// The open documents as tabs: opening, retrying, closing, switching and reading positions.
+// The open documents as tabs: adding, switching, retrying and closing them, each ready tab with
+// its session. Opening engines, reading positions, the recent list and the unsaved-changes
+// question are concerns of their own (sessionOpener, positionKeeper, recentFiles, unsavedChanges).
 import type { FileSource } from "../engine/types";
 import type { Position, PositionInput, RecentFile } from "../host/types";
 import type { ChoiceRequest } from "../state/messages";
 import { Store } from "../state/store";
+import { PositionKeeper } from "./positionKeeper";
+import { RecentFiles } from "./recentFiles";
 import { baseName } from "./relativeTime";
+import { messageOf, openEngine, type TabEngine } from "./sessionOpener";
 import { cycleTarget, removeTab, updateTab } from "./tabs";
+import { mayCloseUnsaved } from "./unsavedChanges";
+
 
 export type TabStatus = "loading" | "password" | "error" | "ready";
 export type SaveMode = "save" | "saveAs" | "export";
 
-/** What the tab store needs of a document. */
-export interface TabDocument {
+/** What the tab store needs of a tab's session. */
+export interface TabSession {
   readonly dirty: boolean;
   subscribe(listener: () => void): () => void;
   close(): Promise<void>;
 }
 
-/** What the tab store needs of a document engine. */
-export interface TabEngine {
-  open(source: FileSource, options?: { password?: string }): Promise<void>;
-  readonly pageCount: number;
-  close(): Promise<void> | void;
-}
-
-export interface DocumentTab<D extends TabDocument = TabDocument> {
+export interface DocumentTab<S extends TabSession = TabSession> {
   readonly id: string;
   readonly title: string;
   readonly path?: string;
   readonly status: TabStatus;
   readonly source?: FileSource;
-  readonly doc?: D;
+  readonly session?: S;
   readonly pageCount?: number;
   readonly initial?: Position | null;
   readonly error?: string;
   readonly passwordIncorrect: boolean;
   readonly docVersion: number;
-  /** The document's unsaved-changes flag, mirrored so views redraw when it flips. */
+  /** The session's unsaved-changes flag, mirrored so views redraw when it flips. */
   readonly dirty: boolean;
 }
 
-export interface TabStoreState<D extends TabDocument> {
-  readonly tabs: readonly DocumentTab<D>[];
+export interface TabStoreState<S extends TabSession> {
+  readonly tabs: readonly DocumentTab<S>[];
   readonly activeId: string | null;
 }
 
-export interface TabStoreDeps<D extends TabDocument> {
+export interface TabStoreDeps<S extends TabSession, E extends TabEngine = TabEngine> {
   hostSource(path: string): Promise<FileSource>;
   fileSource(file: File): Promise<FileSource>;
-  createEngine(): TabEngine;
-  createDocument(engine: TabEngine, source: FileSource, password: string | undefined): D;
+  createEngine(): E;
+  createSession(engine: E, source: FileSource, password: string | undefined): S;
   positionGet(key: string): Promise<Position | null>;
   positionSet(key: string, position: PositionInput): Promise<void>;
   recentAdd(path: string, name: string): Promise<RecentFile[]>;
   recentRemove(path: string): Promise<RecentFile[]>;
   askChoice(request: ChoiceRequest): Promise<string>;
-  clearSearch(): void;
+  /** Called for the session of the tab being left (another tab comes forward or it closes). */
+  clearSearch(session: S): void;
   /** The save flow; without it the unsaved-changes question offers no "Save". */
   saveTab?: (id: string, mode: SaveMode) => Promise<boolean>;
   positionDelayMs?: number;
 }
 
-export const POSITION_SAVE_DELAY_MS = 600;
-
-function isPasswordError(err: unknown): err is Error & { incorrect: boolean } {
-  return err instanceof Error && err.name === "PasswordRequiredError";
-}
-
-function messageOf(err: unknown): string {
-  if (err instanceof Error) return err.message;
-  return typeof err === "string" ? err : "";
-}
-
-export class TabStore<D extends TabDocument> {
-  readonly state = new Store<TabStoreState<D>>({ tabs: [], activeId: null });
-  readonly recentStore = new Store<{ readonly list: readonly RecentFile[] }>({ list: [] });
+export class TabStore<S extends TabSession, E extends TabEngine = TabEngine> {
+  readonly state = new Store<TabStoreState<S>>({ tabs: [], activeId: null });
+  readonly recentFiles: RecentFiles;
 
   private counter = 0;
   /** Raised for a tab by every open step and by closing, so a late open step knows it is stale. */
   private readonly openTokens = new Map<string, number>();
-  private readonly latest = new Map<string, PositionInput>();
-  private readonly timers = new Map<string, ReturnType<typeof setTimeout>>();
-  private readonly docWatchers = new Map<string, () => void>();
+  private readonly positions: PositionKeeper;
+  private readonly sessionWatchers = new Map<string, () => void>();
+  /** The password each source was opened with, for reopening it after a save. */
+  private readonly passwords = new WeakMap<FileSource, string>();
 
-  constructor(private readonly deps: TabStoreDeps<D>) {}
+  constructor(private readonly deps: TabStoreDeps<S, E>) {
+    this.recentFiles = new RecentFiles(deps);
+    this.positions = new PositionKeeper(
+      (key, position) => deps.positionSet(key, position),
+      (id) => this.tab(id)?.source?.key,
+      deps.positionDelayMs,
+    );
+  }
 
-  get tabs(): readonly DocumentTab<D>[] {
+  get tabs(): readonly DocumentTab<S>[] {
     return this.state.get().tabs;
   }
 
-  get active(): DocumentTab<D> | null {
+  get active(): DocumentTab<S> | null {
     const { tabs, activeId } = this.state.get();
     return tabs.find((t) => t.id === activeId) ?? null;
   }
 
+  get recentStore(): Store<{ readonly list: readonly RecentFile[] }> {
+    return this.recentFiles.store;
+  }
+
   get recent(): readonly RecentFile[] {
-    return this.recentStore.get().list;
+    return this.recentFiles.list;
   }
 
   setRecent(list: readonly RecentFile[]): void {
-    this.recentStore.set({ list });
+    this.recentFiles.set(list);
   }
 
-  tab(id: string): DocumentTab<D> | undefined {
+  tab(id: string): DocumentTab<S> | undefined {
     return this.tabs.find((t) => t.id === id);
   }
 
@@ -119,10 +121,7 @@ export class TabStore<D extends TabDocument> {
       source = await this.deps.hostSource(path);
     } catch (err) {
       if (this.isCurrent(id, token)) this.patch(id, { status: "error", error: messageOf(err) });
-      this.deps.recentRemove(path).then(
-        (list) => this.setRecent(list),
-        () => {},
-      );
+      this.recentFiles.remove(path);
       return;
     }
     if (!this.isCurrent(id, token)) return;
@@ -162,26 +161,26 @@ export class TabStore<D extends TabDocument> {
   async close(id: string): Promise<boolean> {
     const tab = this.tab(id);
     if (!tab) return true;
-    if (tab.doc?.dirty) {
+    if (tab.session?.dirty) {
       this.activate(id);
-      const answer = await this.deps.askChoice(this.unsavedQuestion(tab.title));
-      if (answer !== "discard") {
-        if (answer !== "save" || !this.deps.saveTab) return false;
-        if (!(await this.deps.saveTab(id, "save"))) return false;
-        if (this.tab(id)?.doc?.dirty) return false;
-      }
+      const { saveTab } = this.deps;
+      const mayClose = await mayCloseUnsaved(tab.title, {
+        askChoice: (request) => this.deps.askChoice(request),
+        ...(saveTab ? { save: () => saveTab(id, "save") } : {}),
+        stillDirty: () => this.tab(id)?.session?.dirty === true,
+      });
+      if (!mayClose) return false;
     }
     const current = this.tab(id);
     if (!current) return true;
-    this.flushPosition(id);
+    this.positions.close(id);
     this.nextToken(id);
-    this.docWatchers.get(id)?.();
-    this.docWatchers.delete(id);
-    this.latest.delete(id);
-    if (current.doc) {
-      current.doc.close().catch((err: unknown) => console.error("[tabs] closing a document failed", err));
+    this.sessionWatchers.get(id)?.();
+    this.sessionWatchers.delete(id);
+    if (current.session) {
+      current.session.close().catch((err: unknown) => console.error("[tabs] closing a document failed", err));
     }
-    if (this.state.get().activeId === id) this.deps.clearSearch();
+    if (this.state.get().activeId === id && current.session) this.deps.clearSearch(current.session);
     this.state.set(removeTab(this.state.get(), id));
     this.openTokens.delete(id);
     return true;
@@ -190,8 +189,7 @@ export class TabStore<D extends TabDocument> {
   activate(id: string): void {
     const { activeId } = this.state.get();
     if (activeId === id || !this.tab(id)) return;
-    if (activeId !== null) this.rememberPosition(activeId);
-    this.deps.clearSearch();
+    if (activeId !== null) this.leave(activeId);
     this.state.set({ activeId: id });
   }
 
@@ -202,19 +200,17 @@ export class TabStore<D extends TabDocument> {
 
   /** Receives the page view's latest reading position; it is stored once scrolling settles. */
   reportView(id: string, position: PositionInput): void {
-    if (!this.tab(id)) return;
-    this.latest.set(id, position);
-    const pending = this.timers.get(id);
-    if (pending !== undefined) clearTimeout(pending);
-    this.timers.set(
-      id,
-      setTimeout(() => this.flushPosition(id), this.deps.positionDelayMs ?? POSITION_SAVE_DELAY_MS),
-    );
+    if (this.tab(id)) this.positions.report(id, position);
+  }
+
+  /** Stores every position still waiting for its delay; the window is about to close. */
+  flushPositions(): Promise<void> {
+    return this.positions.flushAll();
   }
 
   /** Closes every tab with unsaved changes in turn; answers false at the first refusal. */
   async closeDirtyTabs(): Promise<boolean> {
-    for (const tab of this.tabs.filter((t) => t.doc?.dirty)) {
+    for (const tab of this.tabs.filter((t) => t.session?.dirty)) {
       if (!(await this.close(tab.id))) return false;
     }
     return true;
@@ -226,70 +222,62 @@ export class TabStore<D extends TabDocument> {
    */
   async reopenSaved(id: string, path: string): Promise<boolean> {
     const tab = this.tab(id);
-    if (!tab?.doc) return false;
-    const initial = this.latest.get(id) ?? tab.initial ?? null;
+    if (!tab?.session) return false;
+    const initial = this.positions.latest(id) ?? tab.initial ?? null;
     const password = tab.source ? this.passwords.get(tab.source) : undefined;
-    const engine = this.deps.createEngine();
     let source: FileSource;
-    let doc: D;
+    let session: S;
+    let pageCount: number;
     try {
       source = await this.deps.hostSource(path);
-      await engine.open(source, password === undefined ? {} : { password });
-      doc = this.deps.createDocument(engine, source, password);
+      const opening = await openEngine(() => this.deps.createEngine(), source, password);
+      if (opening.kind !== "opened") throw new Error(opening.kind === "error" ? opening.message : "password");
+      pageCount = opening.engine.pageCount;
+      session = this.createSession(opening.engine, source, password);
     } catch (err) {
       console.warn("[tabs] reopening the saved file failed", err);
-      await engine.close();
       return false;
     }
     const now = this.tab(id);
-    if (!now?.doc) {
-      await doc.close();
+    if (!now?.session) {
+      await session.close();
       return false;
     }
     if (password !== undefined) this.passwords.set(source, password);
-    const old = now.doc;
-    this.flushPosition(id);
+    const old = now.session;
+    void this.positions.flush(id);
     this.patch(id, {
       path,
       title: source.name,
       source,
-      doc,
-      pageCount: engine.pageCount,
+      session,
+      pageCount,
       initial: initial === null ? null : { updatedAt: 0, ...initial },
       docVersion: now.docVersion + 1,
-      dirty: doc.dirty,
+      dirty: session.dirty,
     });
-    this.watchDocument(id, doc);
+    this.watchSession(id, session);
     old.close().catch((err: unknown) => console.error("[tabs] closing a document failed", err));
-    this.deps.recentAdd(path, source.name).then(
-      (list) => this.setRecent(list),
-      () => {},
-    );
+    this.recentFiles.add(path, source.name);
     return true;
   }
 
   // ---- inside ----
 
-  private readonly passwords = new WeakMap<FileSource, string>();
-
-  private unsavedQuestion(title: string): ChoiceRequest {
-    const choices = [
-      { id: "discard", label: "Don\u2019t save" },
-      { id: "cancel", label: "Cancel" },
-      ...(this.deps.saveTab ? [{ id: "save", label: "Save", primary: true }] : []),
-    ];
-    return {
-      title: `Save changes to \u201C${title}\u201D?`,
-      message: "Your page changes will be lost if you don\u2019t save them.",
-      choices,
-      dismissId: "cancel",
-    };
+  /** A session over an opened engine; the engine is closed when the session cannot be made. */
+  private createSession(engine: E, source: FileSource, password: string | undefined): S {
+    try {
+      return this.deps.createSession(engine, source, password);
+    } catch (err) {
+      void engine.close();
+      throw err;
+    }
   }
 
   private addTab(fields: { title: string; path?: string }): string {
     this.counter += 1;
     const id = `tab-${this.counter}`;
-    const tab: DocumentTab<D> = {
+    const tab: DocumentTab<S> = {
       id,
       title: fields.title,
       ...(fields.path === undefined ? {} : { path: fields.path }),
@@ -299,13 +287,12 @@ export class TabStore<D extends TabDocument> {
       dirty: false,
     };
     const { tabs, activeId } = this.state.get();
-    if (activeId !== null) this.rememberPosition(activeId);
-    this.deps.clearSearch();
+    if (activeId !== null) this.leave(activeId);
     this.state.set({ tabs: [...tabs, tab], activeId: id });
     return id;
   }
 
-  private patch(id: string, patch: Partial<DocumentTab<D>>): void {
+  private patch(id: string, patch: Partial<DocumentTab<S>>): void {
     this.state.set({ tabs: updateTab(this.state.get().tabs, id, patch) });
   }
 
@@ -321,85 +308,57 @@ export class TabStore<D extends TabDocument> {
 
   private async openStep(id: string, source: FileSource, password?: string): Promise<void> {
     const token = this.nextToken(id);
-    const engine = this.deps.createEngine();
-    const [opened, position] = await Promise.all([
-      engine.open(source, password === undefined ? {} : { password }).then(
-        () => null,
-        (err: unknown) => ({ err }),
-      ),
+    const [opening, position] = await Promise.all([
+      openEngine(() => this.deps.createEngine(), source, password),
       this.deps.positionGet(source.key).catch(() => null),
     ]);
     if (!this.isCurrent(id, token)) {
-      await engine.close();
+      if (opening.kind === "opened") await opening.engine.close();
       return;
     }
-    if (opened !== null) {
-      await engine.close();
-      if (!this.isCurrent(id, token)) return;
-      if (isPasswordError(opened.err)) {
-        this.patch(id, { status: "password", passwordIncorrect: opened.err.incorrect === true });
-      } else {
-        this.patch(id, { status: "error", error: messageOf(opened.err) });
-      }
+    if (opening.kind === "password") {
+      this.patch(id, { status: "password", passwordIncorrect: opening.incorrect });
       return;
     }
-    let doc: D;
+    if (opening.kind === "error") {
+      this.patch(id, { status: "error", error: opening.message });
+      return;
+    }
+    let session: S;
     try {
-      doc = this.deps.createDocument(engine, source, password);
+      session = this.createSession(opening.engine, source, password);
     } catch (err) {
-      await engine.close();
       this.patch(id, { status: "error", error: messageOf(err) });
       return;
     }
     if (password !== undefined) this.passwords.set(source, password);
     this.patch(id, {
       status: "ready",
-      doc,
-      pageCount: engine.pageCount,
+      session,
+      pageCount: opening.engine.pageCount,
       initial: position,
       error: undefined,
       passwordIncorrect: false,
-      dirty: doc.dirty,
+      dirty: session.dirty,
     });
-    this.watchDocument(id, doc);
-    if (source.path !== undefined) {
-      this.deps.recentAdd(source.path, source.name).then(
-        (list) => this.setRecent(list),
-        () => {},
-      );
-    }
+    this.watchSession(id, session);
+    if (source.path !== undefined) this.recentFiles.add(source.path, source.name);
   }
 
-  private watchDocument(id: string, doc: D): void {
-    this.docWatchers.get(id)?.();
-    const stop = doc.subscribe(() => {
+  private watchSession(id: string, session: S): void {
+    this.sessionWatchers.get(id)?.();
+    const stop = session.subscribe(() => {
       const tab = this.tab(id);
-      if (tab?.doc === doc && tab.dirty !== doc.dirty) this.patch(id, { dirty: doc.dirty });
+      if (tab?.session === session && tab.dirty !== session.dirty) this.patch(id, { dirty: session.dirty });
     });
-    this.docWatchers.set(id, stop);
+    this.sessionWatchers.set(id, stop);
   }
 
-  private rememberPosition(id: string): void {
-    const position = this.latest.get(id);
+  /** Leaving a tab: its latest position becomes its initial one, and its search ends. */
+  private leave(id: string): void {
+    const position = this.positions.latest(id);
     if (position) this.patch(id, { initial: { updatedAt: 0, ...position } });
-  }
-
-  /** Stores every position still waiting for its delay; the window is about to close. */
-  async flushPositions(): Promise<void> {
-    await Promise.all([...this.timers.keys()].map((id) => this.flushPosition(id)));
-  }
-
-  private flushPosition(id: string): Promise<void> {
-    const pending = this.timers.get(id);
-    if (pending === undefined) return Promise.resolve();
-    clearTimeout(pending);
-    this.timers.delete(id);
-    const position = this.latest.get(id);
-    const key = this.tab(id)?.source?.key;
-    if (!position || key === undefined) return Promise.resolve();
-    return this.deps.positionSet(key, position).then(
-      () => {},
-      () => {},
-    );
+    const session = this.tab(id)?.session;
+    if (session) this.deps.clearSearch(session);
   }
 }

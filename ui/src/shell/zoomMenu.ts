@@ -1,4 +1,4 @@
-import type { ViewerState, ZoomMode } from "../state/viewer";
+import type { ViewerState, ZoomMode } from "../session/viewerState";
 
 export const ZOOM_PRESETS = [0.5, 0.75, 1, 1.25, 1.5, 2, 3, 4] as const;
 

@@ -1,77 +1,47 @@
 /**
- * The sidebar at the left of the active document: page thumbnails or the document's contents.
+ * The sidebar at the left of a session's document: page thumbnails or the document's contents.
  *
- * Mount it only while the active tab is ready, keyed by the tab id and its document version, so it
- * is recreated when the tab or its document changes. It draws nothing while `sidebarState.open` is
- * false, so it may stay mounted for a ready tab. While its thumbnail list shows it sets
- * `sidebarThumbnails` (the title bar shows its page-operation buttons) and registers the drop
- * target of `dropTarget.ts` (`trackFileDrag`, `endFileDrag`, `dropGapAt` for the shell's file drops).
+ * Mount it only while the tab is ready, keyed by the tab id and its document version, so it is
+ * recreated when the tab or its document changes. It draws nothing while the settings say closed,
+ * so it may stay mounted for a ready tab. While its thumbnail list shows it sets the session's
+ * `thumbnailsShown` (the title bar shows its page-operation buttons) and registers the session's
+ * drop target (the shell's file drops land in the list).
  */
 import { useCallback, useSyncExternalStore } from "react";
+import type { DocumentSession } from "../session/documentSession";
+import type { PageCommands } from "../session/pageCommands";
 import type { Store } from "../state/store";
 import { useStore } from "../state/useStore";
-import { viewerController, viewerState, type ViewerController } from "../state/viewer";
 import { ContentsTree } from "./ContentsTree";
-import type {
-  PageEntry,
-  PageOperations,
-  ReadableStoreLike,
-  SidebarDocument,
-  ViewerStateValue,
-} from "./documentApi";
 import { ResizeHandle } from "./ResizeHandle";
-import {
-  sidebarState as sharedSidebarState,
-  type SidebarStateValue,
-  type SidebarTab,
-} from "./sidebarState";
+import type { SidebarStateValue, SidebarTab } from "./sidebarState";
 import { ThumbnailList } from "./ThumbnailList";
 import { useOutline } from "./useDocument";
 import "./sidebar.css";
 
-export interface SidebarProps<E extends PageEntry, D extends SidebarDocument<E>> {
-  /** The active tab's document (an `EditableDocument`). */
-  readonly doc: D;
-  /** The document module's page operations; each runs through the edit guard. */
-  readonly operations: PageOperations<D>;
-  /** Runs the active tab's save in export mode (the page menu's "Export … as PDF…"). */
+export interface SidebarProps {
+  readonly session: DocumentSession;
+  /** The session's page operations; each runs through the edit guard. */
+  readonly operations: PageCommands;
+  /** Runs the tab's save in export mode (the page menu's "Export … as PDF…"). */
   onExport(): void;
-  /** The shell's hide-markup switch: thumbnails show no markup while it is on. */
-  readonly markupHidden: boolean;
-  /** Defaults to the shared `sidebarState`. */
-  readonly state?: Store<SidebarStateValue>;
-  /** Defaults to the shared `viewerState`. */
-  readonly viewer?: ReadableStoreLike<ViewerStateValue>;
-  /** Defaults to `goToPage` of the `viewerController` slot. */
-  goToPage?(page: number): void;
+  /** The window's sidebar settings (open, width, tab), shared by every tab. */
+  readonly settings: Store<SidebarStateValue>;
 }
 
-function slotGoToPage(page: number): void {
-  const controller: ViewerController | null = viewerController.get();
-  controller?.goToPage(page);
-}
-
-export function Sidebar<E extends PageEntry, D extends SidebarDocument<E>>(
-  props: SidebarProps<E, D>,
-) {
-  const store = props.state ?? sharedSidebarState;
-  const state = useStore(store);
+export function Sidebar(props: SidebarProps) {
+  const state = useStore(props.settings);
   if (!state.open) return null;
-  return <OpenSidebar {...props} store={store} settings={state} />;
+  return <OpenSidebar {...props} state={state} />;
 }
 
-function OpenSidebar<E extends PageEntry, D extends SidebarDocument<E>>(
-  props: SidebarProps<E, D> & {
-    readonly store: Store<SidebarStateValue>;
-    readonly settings: SidebarStateValue;
-  },
-) {
-  const { doc, store, settings: state } = props;
-  const viewer = props.viewer ?? viewerState;
+function OpenSidebar(props: SidebarProps & { readonly state: SidebarStateValue }) {
+  const { session, settings: store, state } = props;
+  const viewer = session.viewerState;
   const subscribe = useCallback((onChange: () => void) => viewer.subscribe(onChange), [viewer]);
   const currentPage = useSyncExternalStore(subscribe, () => viewer.get().page);
-  const goToPage = props.goToPage ?? slotGoToPage;
-  const outline = useOutline(doc);
+  const goToPage = useCallback((page: number) => session.viewer.get()?.goToPage(page), [session]);
+  const outline = useOutline(session.document);
   const hasOutline = outline.length > 0;
   const tab: SidebarTab = hasOutline && state.tab === "contents" ? "contents" : "thumbnails";
 
@@ -95,11 +65,10 @@ function OpenSidebar<E extends PageEntry, D extends SidebarDocument<E>>(
         {tab === "contents" ? (
           <ContentsTree outline={outline} goToPage={goToPage} />
         ) : (
-          <ThumbnailList<E, D>
-            doc={doc}
+          <ThumbnailList
+            session={session}
             operations={props.operations}
             sidebarWidth={state.width}
-            markupHidden={props.markupHidden}
             currentPage={currentPage}
             goToPage={goToPage}
             onExport={props.onExport}

@@ -1,14 +1,15 @@
 // One row of the thumbnail list: the page picture and its number. The picture comes from the
 // document's thumbnail cache; a failed render leaves the box blank at its size.
 import { memo, useEffect, useState } from "react";
-import type { PageEntry, SidebarDocument } from "./documentApi";
+import type { EditableDocument } from "../document/editableDocument";
+import type { PageRef } from "../document/pageRef";
 import type { RowBox } from "./rowLayout";
 import { LABEL_SPACE, THUMB_TOP_SPACE } from "./rowLayout";
 import { renderingWidth, thumbnailKey } from "./thumbnailKey";
 
-export interface ThumbnailProps<E extends PageEntry> {
-  readonly doc: SidebarDocument<E>;
-  readonly entry: E;
+export interface ThumbnailProps {
+  readonly doc: EditableDocument;
+  readonly entry: PageRef;
   readonly pageNumber: number;
   readonly box: RowBox;
   readonly marked: boolean;
@@ -18,7 +19,7 @@ export interface ThumbnailProps<E extends PageEntry> {
   readonly devicePixelRatio: number;
 }
 
-function ThumbnailRow<E extends PageEntry>(props: ThumbnailProps<E>) {
+function ThumbnailRow(props: ThumbnailProps) {
   const { doc, entry, box, markupHidden } = props;
   const width = renderingWidth(box.width, props.devicePixelRatio);
   const key = thumbnailKey(doc.lookKeyOf(entry), markupHidden, width);
@@ -52,9 +53,9 @@ function ThumbnailRow<E extends PageEntry>(props: ThumbnailProps<E>) {
 
 export const Thumbnail = memo(ThumbnailRow) as typeof ThumbnailRow;
 
-function useThumbnailUrl<E extends PageEntry>(
-  doc: SidebarDocument<E>,
-  entry: E,
+function useThumbnailUrl(
+  doc: EditableDocument,
+  entry: PageRef,
   key: string,
   width: number,
   markupHidden: boolean,

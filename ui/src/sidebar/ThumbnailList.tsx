@@ -1,9 +1,10 @@
 // The virtualised thumbnail list: selection by pointer and keys, the page menu, reordering by drag
 // and the drop target for files dragged in from outside.
 import { useCallback, useEffect, useLayoutEffect, useMemo, useRef, useState } from "react";
-import type { PageEntry, PageOperations, SidebarDocument } from "./documentApi";
+import type { DocumentSession } from "../session/documentSession";
+import type { PageCommands } from "../session/pageCommands";
+import { useStore } from "../state/useStore";
 import { BADGE_OFFSET_X, BADGE_OFFSET_Y } from "./dragMath";
-import { registerDropTarget } from "./dropTarget";
 import { PageMenu, type PageMenuActions } from "./PageMenu";
 import {
   BAR_HEIGHT,
@@ -14,7 +15,6 @@ import {
   rowsInBand,
   scrollToShowRow,
 } from "./rowLayout";
-import { sidebarThumbnails } from "./sidebarState";
 import {
   badgeText,
   NO_SELECTION,
@@ -27,22 +27,21 @@ import { Thumbnail } from "./Thumbnail";
 import { usePages, usePageSelection, usePageSizesVersion } from "./useDocument";
 import { useThumbnailDrag } from "./useThumbnailDrag";
 
-export interface ThumbnailListProps<E extends PageEntry, D extends SidebarDocument<E>> {
-  readonly doc: D;
-  readonly operations: PageOperations<D>;
+export interface ThumbnailListProps {
+  readonly session: DocumentSession;
+  readonly operations: PageCommands;
   readonly sidebarWidth: number;
-  readonly markupHidden: boolean;
   /** The page view's current page (1-based, 0 for none). */
   readonly currentPage: number;
   goToPage(page: number): void;
   onExport(): void;
 }
 
-export function ThumbnailList<E extends PageEntry, D extends SidebarDocument<E>>(
-  props: ThumbnailListProps<E, D>,
-) {
-  const { doc, operations, goToPage } = props;
-  const pages = usePages<E>(doc);
+export function ThumbnailList(props: ThumbnailListProps) {
+  const { session, operations, goToPage } = props;
+  const doc = session.document;
+  const { hidden: markupHidden } = useStore(session.hideMarkup);
+  const pages = usePages(doc);
   const selection = usePageSelection(doc);
   const sizesVersion = usePageSizesVersion(doc);
   const listRef = useRef<HTMLDivElement>(null);
@@ -75,21 +74,21 @@ export function ThumbnailList<E extends PageEntry, D extends SidebarDocument<E>>
     setSelection: (next) => doc.selection.set(next),
     gapAt,
     showGap: setGap,
-    move: (ids, to) => operations.movePages(doc, ids, to),
+    move: (ids, to) => operations.movePages(ids, to),
   });
 
   // Mounted: the title bar shows page operations and dropped files may land here. Gone: the
   // selection has no list to show it, so it is cleared.
   useEffect(() => {
-    sidebarThumbnails.set({ thumbnails: true });
-    const unregister = registerDropTarget({ doc, gapAt, showGap: setGap });
+    session.thumbnailsShown.set({ shown: true });
+    const unregister = session.dropTarget.register({ gapAt, showGap: setGap });
     return () => {
       unregister();
-      sidebarThumbnails.set({ thumbnails: false });
+      session.thumbnailsShown.set({ shown: false });
       const current = doc.selection.get();
       if (current.ids.size > 0 || current.anchor !== null) doc.selection.set(NO_SELECTION);
     };
-  }, [doc, gapAt]);
+  }, [session, doc, gapAt]);
 
   useLayoutEffect(() => {
     const list = listRef.current;
@@ -170,11 +169,11 @@ export function ThumbnailList<E extends PageEntry, D extends SidebarDocument<E>>
   };
 
   const actions: PageMenuActions = {
-    rotate: (delta) => operations.rotatePages(doc, delta),
-    insertBlank: () => operations.insertBlankPage(doc),
-    insertFromFile: () => operations.pickFilesAndInsert(doc),
+    rotate: (delta) => operations.rotatePages(delta),
+    insertBlank: () => operations.insertBlankPage(),
+    insertFromFile: () => operations.pickFilesAndInsert(),
     exportPages: props.onExport,
-    deletePages: () => operations.deletePages(doc),
+    deletePages: () => operations.deletePages(),
   };
 
   const band = rowsInBand(layout.rows, scrollTop, viewportHeight);
@@ -185,7 +184,7 @@ export function ThumbnailList<E extends PageEntry, D extends SidebarDocument<E>>
     const entry = pages[i];
     const current = i + 1 === props.currentPage;
     rows.push(
-      <Thumbnail<E>
+      <Thumbnail
         key={entry.id}
         doc={doc}
         entry={entry}
@@ -194,7 +193,7 @@ export function ThumbnailList<E extends PageEntry, D extends SidebarDocument<E>>
         marked={selection.ids.has(entry.id) || (nothingSelected && current)}
         current={current}
         dragged={drag.dragging?.ids.has(entry.id) ?? false}
-        markupHidden={props.markupHidden}
+        markupHidden={markupHidden}
         devicePixelRatio={dpr}
       />,
     );

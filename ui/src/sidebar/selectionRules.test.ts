@@ -1,5 +1,5 @@
 import { describe, expect, test } from "vitest";
-import type { PageSelectionValue } from "./documentApi";
+import type { PageSelection as PageSelectionValue } from "../document/selection";
 import {
   badgeText,
   dragSet,

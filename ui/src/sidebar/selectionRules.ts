@@ -1,6 +1,6 @@
 // How clicks and keys on the thumbnail list change the page selection. Ids are entry ids; `order`
 // is the page list's ids in list order.
-import type { PageSelectionValue } from "./documentApi";
+import type { PageSelection as PageSelectionValue } from "../document/selection";
 
 export interface ClickModifiers {
   readonly shift: boolean;

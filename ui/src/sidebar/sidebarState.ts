@@ -1,5 +1,4 @@
-// The sidebar's persisted settings (open, width, tab) and the "showing thumbnails" flag the title bar
-// reads to show its page-operation buttons.
+// The sidebar's persisted settings (open, width, tab): one store for the window, made by the app.
 import { Store } from "../state/store";
 
 export type SidebarTab = "thumbnails" | "contents";
@@ -84,15 +83,10 @@ export function createSidebarState(storage: KeyValueStorage | undefined): Store<
   return store;
 }
 
-function browserStorage(): KeyValueStorage | undefined {
+export function browserStorage(): KeyValueStorage | undefined {
   try {
     return globalThis.localStorage ?? undefined;
   } catch {
     return undefined;
   }
 }
-
-export const sidebarState = createSidebarState(browserStorage());
-
-/** True while the sidebar is mounted and showing its thumbnail list. */
-export const sidebarThumbnails = new Store<{ thumbnails: boolean }>({ thumbnails: false });

@@ -1,7 +1,7 @@
 // Reordering by drag: a press on a thumbnail becomes a drag after 5 px; each animation frame then
 // scrolls the list near its edges and places the insertion bar; the release moves the pages.
 import { useCallback, useEffect, useRef, useState } from "react";
-import type { PageSelectionValue } from "./documentApi";
+import type { PageSelection as PageSelectionValue } from "../document/selection";
 import {
   autoScrollStep,
   BADGE_OFFSET_X,

@@ -1,28 +1,23 @@
 // The page-number field of the title bar (or of the "More" menu when the bar is narrow).
 import { useEffect, useRef, useState, type ChangeEvent, type KeyboardEvent } from "react";
 import { Tooltip } from "radix-ui";
+import type { DocumentSession } from "../session/documentSession";
 import { useStore } from "../state/useStore";
-import { viewerController, viewerState } from "../state/viewer";
 import { filterPageInput, pageInputWidth, parsePageInput } from "./pageNumberInput";
 
 export interface PageNumberFieldProps {
+  /** The session whose page view the field shows and steers. */
+  readonly session: DocumentSession;
+  /** Registers the field's input while it is mounted, so Ctrl+G can focus it; answers the undo. */
+  readonly registerInput?: (input: HTMLInputElement) => () => void;
   /** Shown inside the "More" menu: takes the focus at once. */
   readonly inMenu?: boolean;
   /** Called after Enter (the menu closes itself with it). */
   readonly onEnter?: () => void;
 }
 
-let mountedInput: HTMLInputElement | null = null;
-
-/** Puts the focus in the page-number field, if one is shown (Ctrl+G). */
-export function focusPageNumberField(): boolean {
-  if (!mountedInput) return false;
-  mountedInput.focus();
-  return true;
-}
-
-export function PageNumberField({ inMenu = false, onEnter }: PageNumberFieldProps) {
-  const { page, pageCount } = useStore(viewerState);
+export function PageNumberField({ session, registerInput, inMenu = false, onEnter }: PageNumberFieldProps) {
+  const { page, pageCount } = useStore(session.viewerState);
   const [draft, setDraft] = useState<string | null>(null);
   const inputRef = useRef<HTMLInputElement>(null);
   const justFocused = useRef(false);
@@ -30,12 +25,10 @@ export function PageNumberField({ inMenu = false, onEnter }: PageNumberFieldProp
   useEffect(() => {
     const input = inputRef.current;
     if (!input) return;
-    mountedInput = input;
+    const unregister = registerInput?.(input);
     if (inMenu) input.focus();
-    return () => {
-      if (mountedInput === input) mountedInput = null;
-    };
-  }, [inMenu, pageCount === 0]);
+    return unregister;
+  }, [inMenu, pageCount === 0, registerInput]);
 
   // Selecting after React has put the page number in.
   useEffect(() => {
@@ -46,13 +39,13 @@ export function PageNumberField({ inMenu = false, onEnter }: PageNumberFieldProp
 
   const finish = (): void => {
     setDraft(null);
-    viewerController.get()?.focus();
+    session.viewer.get()?.focus();
   };
   const onKeyDown = (event: KeyboardEvent<HTMLInputElement>): void => {
     if (event.key === "Enter") {
       event.preventDefault();
       const n = parsePageInput(draft ?? String(page));
-      if (n !== null) viewerController.get()?.goToPage(n);
+      if (n !== null) session.viewer.get()?.goToPage(n);
       finish();
       onEnter?.();
     } else if (event.key === "Escape") {

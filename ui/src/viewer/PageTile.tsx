@@ -1,9 +1,10 @@
 // One mounted page: its canvas, its text overlay, the layers others put on it, and its failure notice.
 import { memo, useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "react";
 import type { TextLayerTask } from "../engine/types";
-import { applySearchHighlights } from "../search/highlight";
+import { applySearchHighlights } from "./highlight";
 import { DARK_PAGE_BACKGROUND, DARK_PAGE_FILTER, RENDER_FAILED_TEXT } from "./constants";
-import type { PageRef, ViewerDocument } from "./documentApi";
+import type { EditableDocument } from "../document/editableDocument";
+import type { PageRef } from "../document/pageRef";
 import type { TileHighlights } from "./searchGroups";
 import { RenderScaleFollower, RenderStarter } from "./tileTiming";
 import { useDevicePixelRatio } from "./useDevicePixelRatio";
@@ -20,7 +21,7 @@ export interface PageLayerContext {
 }
 
 export interface PageTileProps {
-  readonly doc: ViewerDocument;
+  readonly doc: EditableDocument;
   readonly entry: PageRef;
   readonly pageNumber: number;
   readonly left: number;

@@ -1,23 +1,21 @@
 /**
- * The page view: the pages of one document as a scrolling column.
+ * The page view: the pages of one session's document as a scrolling column.
  *
- * Mount one per active tab, keyed by the tab id and its document version, so a new tab or a
+ * Mount one per ready tab, keyed by the tab id and its document version, so a new tab or a
  * reopened document gets a fresh view:
  *
  *   <PageView
- *     key={`${tab.id}:${tab.docVersion}`}
- *     document={tab.doc}                        // the tab's EditableDocument
+ *     session={session}                         // the tab's DocumentSession
  *     initialPosition={tab.initial ?? null}     // restored once, on the first layout
- *     darkPages={darkPages}                     // the dark-pages switch (darkPagesStore)
  *     onPosition={(p) => tabs.reportView(tab.id, p)}
  *     hiddenAnnotations={...}                   // optional: entry id -> refs drawn by the markup layer
  *     renderPageLayers={(page) => <MarkupLayer {...page} />}  // optional: layers above the text
  *   />
  *
- * While mounted, the view publishes `page`, `pageCount`, `zoom` and `zoomMode` to `viewerState` and
- * registers its operations in the `viewerController` slot. It reads the search store (highlights,
- * scrolling to the current match) and the hide-markup switch itself. It fills its parent: give the
- * parent a definite size (for example a flex column).
+ * While mounted, the view publishes `page`, `pageCount`, `zoom` and `zoomMode` to the session's
+ * `viewerState` and registers its operations in the session's `viewer` slot. It reads the
+ * session's search (highlights, scrolling to the current match) and its dark-pages and hide-markup
+ * switches. It fills its parent: give the parent a definite size (for example a flex column).
  */
 import "./viewer.css";
 import {
@@ -30,12 +28,12 @@ import {
   useSyncExternalStore,
   type ReactNode,
 } from "react";
-import { searchState } from "../search/searchState";
-import { hideMarkupStore } from "../shell/shellState";
+import type { EditableDocument } from "../document/editableDocument";
+import type { PageRef } from "../document/pageRef";
+import type { DocumentSession } from "../session/documentSession";
+import type { ViewerController } from "../session/viewerState";
 import { useStore } from "../state/useStore";
-import { viewerController, type ViewerController } from "../state/viewer";
 import { handleCopy } from "./clipboard";
-import type { PageRef, ViewerDocument } from "./documentApi";
 import { pageLeft } from "./layout";
 import { inRange } from "./ranges";
 import { parsePosition, type ReadingPosition } from "./readingPosition";
@@ -48,10 +46,9 @@ export type { PageLayerContext } from "./PageTile";
 export type { ReadingPosition } from "./readingPosition";
 
 export interface PageViewProps {
-  readonly document: ViewerDocument;
+  readonly session: DocumentSession;
   /** A stored reading position ({page, offset, zoomMode, scale}); anything unusable counts as none. */
   readonly initialPosition: unknown;
-  readonly darkPages: boolean;
   /** Called with the reading position after every range update. */
   readonly onPosition?: (position: ReadingPosition) => void;
   /** Per page entry id: file annotations the bitmap must leave out (the markup layer draws them). */
@@ -60,7 +57,7 @@ export interface PageViewProps {
   readonly renderPageLayers?: (page: PageLayerContext) => ReactNode;
 }
 
-function viewPagesOf(doc: ViewerDocument): ViewPage<PageRef>[] {
+function viewPagesOf(doc: EditableDocument): ViewPage<PageRef>[] {
   return doc.pages.map((entry) => ({ id: entry.id, key: doc.keyOf(entry), size: doc.sizeOf(entry), entry }));
 }
 
@@ -84,7 +81,8 @@ function domSurface(scroller: HTMLElement, content: HTMLElement): ScrollSurface 
 }
 
 export function PageView(props: PageViewProps) {
-  const { document: doc, darkPages, hiddenAnnotations, renderPageLayers } = props;
+  const { session, hiddenAnnotations, renderPageLayers } = props;
+  const doc = session.document;
   const scrollerRef = useRef<HTMLDivElement>(null);
   const contentRef = useRef<HTMLDivElement>(null);
   const onPositionRef = useRef(props.onPosition);
@@ -94,11 +92,13 @@ export function PageView(props: PageViewProps) {
       new ViewModel<PageRef>({
         initial: parsePosition(props.initialPosition),
         onPosition: (position) => onPositionRef.current?.(position),
+        publish: (state) => session.viewerState.set(state),
       }),
   );
   const snapshot = useSyncExternalStore(model.subscribe, model.getSnapshot);
-  const hideMarkup = useStore(hideMarkupStore).hidden;
-  const search = useStore(searchState);
+  const hideMarkup = useStore(session.hideMarkup).hidden;
+  const darkPages = useStore(session.darkPages).on;
+  const search = useStore(session.search.store);
 
   // Layout, restore and listeners, all before the first paint.
   useLayoutEffect(() => {
@@ -149,7 +149,7 @@ export function PageView(props: PageViewProps) {
       stepPage: (delta) => model.stepPage(delta),
       focus: () => scroller.focus({ preventScroll: true }),
     };
-    viewerController.set(controller);
+    session.viewer.set(controller);
     scroller.focus({ preventScroll: true });
 
     return () => {
@@ -159,10 +159,10 @@ export function PageView(props: PageViewProps) {
       scroller.removeEventListener("scroll", onScroll);
       scroller.removeEventListener("wheel", onWheel);
       scroller.removeEventListener("copy", handleCopy);
-      viewerController.clear(controller);
+      session.viewer.clear(controller);
       model.detach();
     };
-  }, [model, doc]);
+  }, [model, doc, session]);
 
   // Search: go to the current match's page when it is out of sight, then, once its tile shows the
   // highlight, bring the highlight well into view. Both happen once per navSeq.
@@ -185,12 +185,12 @@ export function PageView(props: PageViewProps) {
   const onCurrentMatch = useCallback(
     (element: HTMLElement, navSeq: number) => {
       const scroller = scrollerRef.current;
-      if (!scroller || scrolledToMatch.current === navSeq || navSeq !== searchState.get().navSeq) return;
+      if (!scroller || scrolledToMatch.current === navSeq || navSeq !== session.search.store.get().navSeq) return;
       scrolledToMatch.current = navSeq;
       const { dx, dy } = matchScrollDelta(element.getBoundingClientRect(), scroller.getBoundingClientRect());
       if (dx !== 0 || dy !== 0) model.scrollBy(dx, dy);
     },
-    [model],
+    [model, session],
   );
 
   const { layout, ranges, pages } = snapshot;

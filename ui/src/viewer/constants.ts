@@ -39,6 +39,5 @@ export const SEARCH_SCROLL_MARGIN = 80;
 
 export const DARK_PAGE_BACKGROUND = "#151515";
 export const DARK_PAGE_FILTER = "invert(0.92) hue-rotate(180deg)";
-export const DARK_PAGES_KEY = "korvia.darkPages";
 
 export const RENDER_FAILED_TEXT = "This page could not be displayed.";

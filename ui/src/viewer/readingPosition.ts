@@ -1,5 +1,5 @@
 // Reading positions: what the view reports and how a stored one is restored.
-import type { ZoomMode } from "../state/viewer";
+import type { ZoomMode } from "../session/viewerState";
 import type { PageLayout } from "./layout";
 
 export interface ReadingPosition {

@@ -1,5 +1,5 @@
 // Search matches as the tiles take them: per page, with the current match's index on its page.
-import type { SearchMatch } from "../engine/types";
+import type { SearchMatch } from "../document/search";
 
 export interface TileHighlights {
   /** This page's matches, in text order. */

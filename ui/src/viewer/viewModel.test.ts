@@ -1,5 +1,5 @@
 import { beforeEach, describe, expect, test } from "vitest";
-import type { ViewerState } from "../state/viewer";
+import type { ViewerState } from "../session/viewerState";
 import type { ReadingPosition } from "./readingPosition";
 import { FakeSurface, ManualFrames, pagesOf } from "./testSupport";
 import { ViewModel } from "./viewModel";

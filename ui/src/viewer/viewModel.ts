@@ -1,6 +1,6 @@
 // The page view's behaviour apart from the DOM: zoom state, layout, ranges, anchoring, navigation
 // and reading positions. The view hands it a scroll surface and forwards DOM events to it.
-import { viewerState, type ViewerState, type ZoomMode } from "../state/viewer";
+import type { ViewerState, ZoomMode } from "../session/viewerState";
 import { anchorAt, entryAnchorAfterEdit, scrollForAnchor, type ViewAnchor } from "./anchor";
 import { GO_TO_OFFSET, STEP_TOLERANCE_PX, WHEEL_ZOOM_EPSILON } from "./constants";
 import { computeLayout, type PageLayout } from "./layout";
@@ -62,7 +62,8 @@ export interface ViewModelOptions {
   /** The position to restore, or none. */
   readonly initial: ReadingPosition | null;
   readonly onPosition?: (position: ReadingPosition) => void;
-  readonly publish?: (state: Partial<ViewerState>) => void;
+  /** Receives the page, page count and zoom whenever they change (the session's viewer state). */
+  readonly publish: (state: Partial<ViewerState>) => void;
   readonly frames?: FrameScheduler;
 }
 
@@ -113,7 +114,7 @@ export class ViewModel<Entry = unknown> {
     this.mode = initial?.zoomMode ?? "auto";
     this.scale = initial ? clampZoom(initial.scale) : 1;
     this.frames = options.frames ?? animationFrames;
-    this.publishState = options.publish ?? ((state) => viewerState.set(state));
+    this.publishState = options.publish;
     this.snapshot = this.makeSnapshot();
   }
 

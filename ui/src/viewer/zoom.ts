@@ -1,5 +1,5 @@
 // Zoom arithmetic: the zoom of each mode, the step ladder and the wheel factor.
-import type { ZoomMode } from "../state/viewer";
+import type { ZoomMode } from "../session/viewerState";
 import {
   FIT_PAGE_VERTICAL_MARGIN,
   HORIZONTAL_MARGIN,

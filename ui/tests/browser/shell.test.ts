@@ -5,7 +5,7 @@ import { launchBrowser, openPage } from "./harness";
 interface Controls {
   shell: { tabs: { openPath(p: string): Promise<void>; tabs: readonly { id: string; status: string }[] } };
   files: Record<string, { password?: string; fail?: string; missing?: boolean }>;
-  log: string[];
+  rotations(path: string): number[] | null;
   setPages(page: number, count: number): void;
   editActive(): void;
 }
@@ -247,7 +247,7 @@ describe("keyboard", () => {
   test("Ctrl+R rotates on a page but only suppresses reload inside a text field; Ctrl+A selects there", async () => {
     await open("/a.pdf");
     expect(await press("Control+r")).toBe(true);
-    expect(await page.evaluate(() => app.log.filter((l) => l.startsWith("rotate")))).toEqual(["rotate 90"]);
+    await expect.poll(() => page.evaluate(() => app.rotations("/a.pdf"))).toEqual([90, 0, 0, 0]);
 
     await page.evaluate(() => (app.files["/p.pdf"] = { password: "x" }));
     await open("/p.pdf");
@@ -255,7 +255,7 @@ describe("keyboard", () => {
     await field.fill("abc");
     expect(await press("Control+r")).toBe(true);
     expect(await press("Control+Shift+L")).toBe(true);
-    expect(await page.evaluate(() => app.log.filter((l) => l.startsWith("rotate")))).toEqual(["rotate 90"]);
+    expect(await page.evaluate(() => app.rotations("/a.pdf"))).toEqual([90, 0, 0, 0]);
     expect(await press("Control+a")).toBe(false);
     expect(
       await page.evaluate(() => {

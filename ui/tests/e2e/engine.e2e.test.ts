@@ -61,7 +61,10 @@ it("finds the two words with their space on page 1 only", async () => {
       app.exec<{ count: string; pages: string[]; text: string[] } | false>(`
         const current = [...document.querySelectorAll(".page-tile .hl.current")];
         const count = document.querySelector('[role="search"] .search-count');
-        return current.length > 0 && count && {
+        // Typing is slower than the search's debounce on a loaded machine, so "Hello" alone may be
+        // searched first: wait for the current match of the whole phrase.
+        const whole = current.map((mark) => mark.textContent).join("") === "Hello World";
+        return whole && count && {
           count: count.textContent,
           pages: [...new Set(current.map((mark) => mark.closest(".page-tile").dataset.page))],
           text: current.map((mark) => mark.textContent),

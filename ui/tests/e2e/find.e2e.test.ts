@@ -12,11 +12,11 @@ import {
   typeText,
   waitForDocument,
   writePdf,
-  type PageSpec,
+  type PageContent,
 } from "./reading-support";
 
 // "Needle" on pages 2, 5 (twice: once in each case) and 9 of 10; the other pages have near misses.
-const PAGES: PageSpec[] = Array.from({ length: 10 }, (_, i) => {
+const PAGES: PageContent[] = Array.from({ length: 10 }, (_, i) => {
   const page = i + 1;
   const lines = [`Page ${page}`];
   if (page === 2) lines.push("a needle in the hay");

@@ -5,14 +5,14 @@ import { writeFileSync } from "node:fs";
 import { PDFDocument, StandardFonts, rgb } from "pdf-lib";
 import { waitFor, type RunningApp } from "./harness";
 
-export interface PageSpec {
+export interface PageContent {
   /** Lines drawn from the top of the page; the first one is large and identifies the page. */
   readonly lines: readonly string[];
   readonly size?: readonly [number, number];
 }
 
 /** Writes a PDF whose pages show the given lines in Helvetica, with a dark bar so pixels show. */
-export async function writePdf(path: string, pages: readonly PageSpec[]): Promise<void> {
+export async function writePdf(path: string, pages: readonly PageContent[]): Promise<void> {
   const pdf = await PDFDocument.create();
   const font = await pdf.embedFont(StandardFonts.Helvetica);
   for (const spec of pages) {
@@ -27,7 +27,7 @@ export async function writePdf(path: string, pages: readonly PageSpec[]): Promis
 }
 
 /** Pages titled "Page 1" … "Page n", each with a word of its own. */
-export function numberedPages(count: number, size?: readonly [number, number]): PageSpec[] {
+export function numberedPages(count: number, size?: readonly [number, number]): PageContent[] {
   return Array.from({ length: count }, (_, i) => ({
     lines: [`Page ${i + 1}`, `marker-${i + 1}`],
     ...(size === undefined ? {} : { size }),

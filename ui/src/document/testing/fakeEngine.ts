@@ -12,10 +12,9 @@ import type {
   PageText,
   RenderOptions,
   RenderTask,
-  SearchMatch,
   TextBaseline,
   TextLayerTask,
-} from "../engineApi";
+} from "../../engine/types";
 
 export interface FakePage {
   readonly width: number;
@@ -169,10 +168,6 @@ export class FakeEngine implements EngineApi {
   renderTextLayer(n: number): TextLayerTask {
     this.page(n);
     return { promise: Promise.resolve(), runElements: [], update: () => {}, cancel: () => {} };
-  }
-
-  async search(): Promise<readonly SearchMatch[]> {
-    return [];
   }
 
   async getOutline(): Promise<readonly OutlineNode[]> {

@@ -113,7 +113,15 @@ describe("edited order over the real engine", () => {
   test("markup painted over a turned page lands on the content it marks", async () => {
     const result = await page.evaluate(async (main) => {
       const k = window.korviaDocument;
-      const doc = await k.openDocument(main, "main.pdf");
+      const doc = await k.openDocument(main, "main.pdf", undefined, {
+        paintMarkup: (context, items, m) => {
+          context.setTransform(m[0], m[1], m[2], m[3], m[4], m[5]);
+          context.fillStyle = "#ff0000";
+          for (const item of items) {
+            if ("rect" in item) context.fillRect(item.rect.x, item.rect.y, item.rect.w, item.rect.h);
+          }
+        },
+      });
       const first = doc.pages[0];
       // A square over the black block in the page's top-left corner (user space, y up).
       const square = {
@@ -132,16 +140,8 @@ describe("edited order over the real engine", () => {
           -90,
         ),
       );
-      k.registerMarkupPainter((context, items, m) => {
-        context.setTransform(m[0], m[1], m[2], m[3], m[4], m[5]);
-        context.fillStyle = "#ff0000";
-        for (const item of items) {
-          if ("rect" in item) context.fillRect(item.rect.x, item.rect.y, item.rect.w, item.rect.h);
-        }
-      });
       const canvas = document.createElement("canvas");
       await doc.renderPage(1, 0.5, canvas).promise;
-      k.registerMarkupPainter(null);
       const pixel = (x: number, y: number) => [...canvas.getContext("2d")!.getImageData(x, y, 1, 1).data];
       const out = {
         size: [canvas.width, canvas.height],
@@ -180,20 +180,18 @@ describe("inserting and guarding with real files", () => {
     const result = await page.evaluate(async ({ main, locked, extra }) => {
       const k = window.korviaDocument;
       const doc = await k.openDocument(main, "main.pdf");
-      k.viewerState.set({ page: 1 });
       const sources = [await k.fileSource(locked, "locked.pdf"), await k.fileSource(extra, "extra.pdf")];
-      await k.insertPagesFromFiles(doc, sources);
+      const outcome = await k.insertPagesFromFiles(doc, sources, { currentPage: 1 });
       const out = {
-        toast: k.toastStore.get().message,
+        messages: outcome.messages,
         order: doc.pages.map((e) => (e.kind === "source" ? `${e.source}:${e.index + 1}` : "blank")),
         selected: doc.pages.filter((e) => doc.selection.get().ids.has(e.id)).length,
         found: (await doc.search("epsilon")).map((m) => m.page),
       };
-      k.viewerState.set({ page: 0 });
       await doc.close();
       return out;
     }, { main: files["main.pdf"], locked: files["locked.pdf"], extra: files["extra.pdf"] });
-    expect(result.toast).toBe("“locked.pdf” is password-protected and cannot be inserted.");
+    expect(result.messages).toEqual(["“locked.pdf” is password-protected and cannot be inserted."]);
     expect(result.order).toEqual(["main:1", "src1:1", "src1:2", "main:2", "main:3"]);
     expect(result.selected).toBe(2);
     expect(result.found).toEqual([3]);
@@ -203,23 +201,21 @@ describe("inserting and guarding with real files", () => {
     const result = await page.evaluate(async ({ sealed, main }) => {
       const k = window.korviaDocument;
       const doc = await k.openDocument(sealed, "sealed.pdf");
-      k.viewerState.set({ page: 1 });
       const before = doc.pages;
-      const rotated = await k.rotatePages(doc, 90);
-      const blocked = { rotated, toast: k.toastStore.get().message, same: doc.pages === before };
+      const rotated = await k.rotatePages(doc, 90, 1);
+      const blocked = { rotated: rotated.done, messages: rotated.messages, same: doc.pages === before };
       const plain = await k.openDocument(main, "main.pdf");
-      await k.insertPagesFromFiles(plain, [await k.fileSource(sealed, "sealed.pdf")]);
-      const refused = { toast: k.toastStore.get().message, count: plain.pageCount };
-      k.viewerState.set({ page: 0 });
+      const inserted = await k.insertPagesFromFiles(plain, [await k.fileSource(sealed, "sealed.pdf")], { currentPage: 1 });
+      const refused = { messages: inserted.messages, count: plain.pageCount };
       await Promise.all([doc.close(), plain.close()]);
       return { blocked, refused };
     }, { sealed: files["sealed.pdf"], main: files["main.pdf"] });
     expect(result.blocked).toEqual({
       rotated: false,
-      toast: "“sealed.pdf” is encrypted. Its pages can be viewed but not changed.",
+      messages: ["“sealed.pdf” is encrypted. Its pages can be viewed but not changed."],
       same: true,
     });
-    expect(result.refused).toEqual({ toast: "“sealed.pdf” is encrypted and cannot be inserted.", count: 3 });
+    expect(result.refused).toEqual({ messages: ["“sealed.pdf” is encrypted and cannot be inserted."], count: 3 });
   });
 
   test("picking files without the host asks a PDF file input and inserts the chosen files", async () => {
@@ -231,7 +227,7 @@ describe("inserting and guarding with real files", () => {
       button.textContent = "Insert pages";
       // A file chooser needs a user gesture, so the test clicks a real button.
       button.onclick = () => {
-        window.picked = k.pickFilesAndInsert(doc).then(async (done) => {
+        window.picked = k.pickAndInsert(doc).then(async (done) => {
           const order = doc.pages.map((e) => (e.kind === "source" ? `${e.source}:${e.index + 1}` : "blank"));
           await doc.close();
           return { done, order };

@@ -158,9 +158,9 @@ describe("text layer", () => {
 });
 
 describe("search, outline and info", () => {
-  test("search reports every page and can be aborted", async () => {
+  test("a search of the engine's text reports every page and can be aborted", async () => {
     const result = await page.evaluate(async () => {
-      const e = await window.korvia.openFixture("hello-world.pdf");
+      const e = await window.korvia.openDocumentFixture("hello-world.pdf");
       const seen: [number, number][] = [];
       const matches = await e.search("world", { onPageResults: (p, m) => seen.push([p, m.length]) });
       const none = await e.search("World", { caseSensitive: true, onPageResults: () => {} });

@@ -1,19 +1,33 @@
 // Exposes the document model over the real engine to browser tests (driven through page.evaluate).
 import * as documentModel from "../../../src/document";
 import { createDocumentEngine, memoryFileSource } from "../../../src/engine";
+import { DocumentSession } from "../../../src/session/documentSession";
+import { createDisplaySwitches } from "../../../src/session/switches";
+import { pickPdfFiles } from "../../../src/shell/filePicking";
+import { toastPageCommands } from "../../../src/shell/pageCommands";
 import { toastStore } from "../../../src/state/messages";
-import { viewerState } from "../../../src/state/viewer";
 
 function bytesOf(base64: string): Uint8Array {
   return Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
 }
 
 /** Opens PDF bytes with the real engine and wraps them in a document. */
-async function openDocument(base64: string, name: string, password?: string) {
+async function openDocument(
+  base64: string,
+  name: string,
+  password?: string,
+  options: documentModel.EditableDocumentOptions = {},
+) {
   const source = await memoryFileSource(bytesOf(base64), name);
   const engine = createDocumentEngine();
   await engine.open(source, password === undefined ? {} : { password });
-  return new documentModel.EditableDocument({ engine, source, password });
+  return new documentModel.EditableDocument({ engine, source, password }, options);
+}
+
+/** The shell's "Insert pages from file…" without the host, on a session over `doc`. */
+function pickAndInsert(doc: documentModel.EditableDocument): Promise<boolean> {
+  const session = new DocumentSession(doc, createDisplaySwitches(null));
+  return toastPageCommands(session, () => pickPdfFiles(false)).pickFilesAndInsert();
 }
 
 function fileSource(base64: string, name: string) {
@@ -47,8 +61,8 @@ const api = {
   fileSource,
   inkShare,
   loadImage,
+  pickAndInsert,
   toastStore,
-  viewerState,
 };
 export type DocumentHarness = typeof api;
 (window as unknown as { korviaDocument: typeof api }).korviaDocument = api;

@@ -1,4 +1,5 @@
 // Exposes the document engine to browser tests, which drive it through page.evaluate.
+import { EditableDocument } from "../../../src/document/editableDocument";
 import * as engine from "../../../src/engine";
 import { FileRangeTransport } from "../../../src/engine/rangeTransport";
 import type { FileSource } from "../../../src/engine";
@@ -35,6 +36,15 @@ async function openFixture(name: string, password?: string) {
   return e;
 }
 
+/** A fixture opened with the engine and wrapped in the document model (which searches it). */
+async function openDocumentFixture(name: string) {
+  const bytes = await fixture(name);
+  const source = recordingSource(bytes);
+  const e = engine.createDocumentEngine();
+  await e.open(source);
+  return new EditableDocument({ engine: e, source });
+}
+
 function errorOf(err: unknown) {
   const e = err as { name?: string; message?: string; incorrect?: boolean };
   return { name: e?.name, message: e?.message, incorrect: e?.incorrect };
@@ -54,7 +64,7 @@ function pixelStats(canvas: HTMLCanvasElement, rect?: [number, number, number, n
   return { white, other };
 }
 
-const api = { ...engine, fixture, recordingSource, openFixture, errorOf, pixelStats, FileRangeTransport };
+const api = { ...engine, fixture, recordingSource, openFixture, openDocumentFixture, errorOf, pixelStats, FileRangeTransport };
 export type KorviaHarness = typeof api;
 (window as unknown as { korvia: typeof api }).korvia = api;
 document.body.dataset.ready = "true";

@@ -1,53 +1,55 @@
-// Test page: the search bar over a stand-in view, searching a document of page texts with the
-// real matcher. The browser test drives it through window.searchBar.
+// Test page: the search bar of a session over a stand-in view, searching a document of page texts
+// with the real matcher. The browser test drives it through window.searchBar.
 import { createRoot } from "react-dom/client";
-import type { SearchMatch, SearchOptions } from "../../../src/engine/types";
-import { findButton, findShortcut } from "../../../src/search/commands";
-import { createMatcher } from "../../../src/search/matcher";
-import { SearchBar, type SearchBarDocument } from "../../../src/search/SearchBar";
-import { clearSearch, searchState } from "../../../src/search/searchState";
-import { viewerController, viewerState } from "../../../src/state/viewer";
+import { EditableDocument } from "../../../src/document/editableDocument";
+import { createMatcher } from "../../../src/document/matcher";
+import type { SearchMatch, SearchOptions } from "../../../src/document/search";
+import { FakeEngine, fakePages, fakeSource } from "../../../src/document/testing/fakeEngine";
+import * as commands from "../../../src/search/commands";
+import { SearchBar } from "../../../src/search/SearchBar";
+import { DocumentSession } from "../../../src/session/documentSession";
+import { createDisplaySwitches } from "../../../src/session/switches";
 
-class PagesDocument implements SearchBarDocument {
-  pages: string[] = [];
+/** A document whose search reads the page texts set here, slowed down when asked. */
+class PagesDocument extends EditableDocument {
+  texts: string[] = [];
   /** Milliseconds each page takes, to watch a running search. */
   pageDelay = 0;
   searches: { query: string; caseSensitive: boolean; from: number }[] = [];
-  private listeners: (() => void)[] = [];
 
-  async search(query: string, options: SearchOptions): Promise<readonly SearchMatch[]> {
+  constructor() {
+    super({ engine: FakeEngine.opened({ pages: fakePages(1) }), source: fakeSource("pages.pdf") });
+  }
+
+  override async search(query: string, options: SearchOptions = {}): Promise<readonly SearchMatch[]> {
     this.searches.push({
       query,
       caseSensitive: options.caseSensitive ?? false,
-      from: viewerState.get().page,
+      from: session.viewerState.get().page,
     });
     const match = createMatcher(query, options.caseSensitive ?? false);
     const all: SearchMatch[] = [];
-    for (let n = 1; n <= this.pages.length; n++) {
+    for (let n = 1; n <= this.texts.length; n++) {
       if (options.signal?.aborted) throw new Error("Search aborted");
       if (this.pageDelay > 0) await new Promise((r) => setTimeout(r, this.pageDelay));
-      const hits = match(this.pages[n - 1]).map((h) => ({ page: n, ...h }));
+      const hits = match(this.texts[n - 1]).map((h) => ({ page: n, ...h }));
       all.push(...hits);
       options.onPageResults?.(n, hits);
     }
     return all;
   }
 
-  subscribe(listener: () => void): () => void {
-    this.listeners.push(listener);
-    return () => {
-      this.listeners = this.listeners.filter((l) => l !== listener);
-    };
-  }
-
-  change(pages: string[]): void {
-    this.pages = pages;
-    for (const listener of this.listeners) listener();
+  /** New texts as an edit of the document, which its subscribers hear. */
+  change(texts: string[]): void {
+    this.texts = texts;
+    this.edit((list) => list.slice());
   }
 }
 
 const view = document.getElementById("view") as HTMLDivElement;
-viewerController.set({
+const doc = new PagesDocument();
+const session = new DocumentSession(doc, createDisplaySwitches(null));
+session.viewer.set({
   zoomIn() {},
   zoomOut() {},
   setZoomMode() {},
@@ -57,14 +59,13 @@ viewerController.set({
   focus: () => view.focus({ preventScroll: true }),
 });
 
-const doc = new PagesDocument();
 const root = createRoot(document.getElementById("root") as HTMLDivElement);
 let version = 0;
 
 function mount(): void {
   version++;
   // A new document (another tab, or reopened after saving) gets a fresh bar.
-  root.render(<SearchBar key={version} document={doc} />);
+  root.render(<SearchBar key={version} session={session} />);
 }
 
 function inputElement(): HTMLInputElement {
@@ -100,17 +101,17 @@ const api = {
   },
   /** Starts a test afresh: no search, a new bar, the given pages, page 1, a wide view area. */
   reset(pages: string[]): void {
-    clearSearch();
-    doc.pages = pages;
+    session.search.clearSearch();
+    doc.texts = pages;
     doc.pageDelay = 0;
     doc.searches = [];
-    viewerState.set({ page: 1, pageCount: pages.length });
+    session.viewerState.set({ page: 1, pageCount: pages.length });
     api.setAreaWidth(900);
     (document.activeElement as HTMLElement | null)?.blur();
     mount();
   },
   setPages(pages: string[]): void {
-    doc.pages = pages;
+    doc.texts = pages;
   },
   changePages(pages: string[]): void {
     doc.change(pages);
@@ -119,17 +120,17 @@ const api = {
     doc.pageDelay = ms;
   },
   setViewerPage(page: number): void {
-    viewerState.set({ page, pageCount: doc.pages.length });
+    session.viewerState.set({ page, pageCount: doc.texts.length });
   },
   setAreaWidth(px: number): void {
     (document.getElementById("area") as HTMLDivElement).style.width = `${px}px`;
   },
   remount: mount,
-  findShortcut,
-  findButton,
+  findShortcut: () => commands.findShortcut(session),
+  findButton: () => commands.findButton(session),
   searches: () => doc.searches.length,
   lastSearch: () => doc.searches[doc.searches.length - 1] ?? null,
-  state: () => searchState.get(),
+  state: () => session.search.store.get(),
   activeId: () => document.activeElement?.id || document.activeElement?.className || null,
   selection: () => {
     const input = inputElement();

@@ -1,7 +1,7 @@
 // Test page: a hand-built text overlay (one element per run, lines in reading order) that the
 // browser test drives through window.searchHighlight.
-import { type AppliedHighlights, applySearchHighlights } from "../../../src/search/highlight";
-import { matchText } from "../../../src/search/matcher";
+import { type AppliedHighlights, applySearchHighlights } from "../../../src/viewer/highlight";
+import { matchText } from "../../../src/document/matcher";
 
 interface Run {
   str: string;

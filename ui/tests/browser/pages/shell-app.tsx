@@ -1,17 +1,20 @@
-// The application shell over fake files and documents, without the host.
+// The application shell over fake files (real document sessions over a fake engine), without the
+// host.
 import "../../../src/host/polyfills";
 import { useSyncExternalStore } from "react";
 import { createRoot } from "react-dom/client";
 import "../../../src/styles/base.css";
 import "../../../src/styles/shell.css";
 import "../../../src/styles/messages.css";
-import type { FileSource } from "../../../src/engine/types";
+import { useEffect } from "react";
+import { EditableDocument } from "../../../src/document/editableDocument";
+import { FakeEngine, fakePages } from "../../../src/document/testing/fakeEngine";
+import type { FileSource, OpenOptions } from "../../../src/engine/types";
+import type { DocumentSession } from "../../../src/session/documentSession";
+import { createDisplaySwitches } from "../../../src/session/switches";
 import { askChoice } from "../../../src/state/messages";
-import { viewerState } from "../../../src/state/viewer";
 import { App } from "../../../src/shell/App";
-import { registerShellHooks } from "../../../src/shell/hooks";
-import { Shell, type ShellDocument } from "../../../src/shell/shell";
-import type { TabEngine } from "../../../src/shell/tabStore";
+import { Shell } from "../../../src/shell/shell";
 
 class PasswordRequiredError extends Error {
   override name = "PasswordRequiredError";
@@ -20,29 +23,8 @@ class PasswordRequiredError extends Error {
   }
 }
 
-class FakeDoc implements ShellDocument {
-  dirty = false;
-  canUndo = false;
-  canRedo = false;
-  private listeners: (() => void)[] = [];
-  subscribe(l: () => void) {
-    this.listeners.push(l);
-    return () => {
-      this.listeners = this.listeners.filter((x) => x !== l);
-    };
-  }
-  getSnapshot = () => this.dirty;
-  edit() {
-    this.dirty = true;
-    this.canUndo = true;
-    for (const l of this.listeners) l();
-  }
-  async close() {}
-}
-
 /** path or file name → what opening it does */
 const files: Record<string, { password?: string; fail?: string; missing?: boolean }> = {};
-const log: string[] = [];
 
 const source = (path: string | undefined, name: string): FileSource => ({
   ...(path === undefined ? {} : { path }),
@@ -60,38 +42,45 @@ const shell = new Shell(
       return source(path, path.split("/").pop()!);
     },
     fileSource: async (file) => source(undefined, file.name),
-    createEngine(): TabEngine {
-      return {
-        pageCount: 4,
-        async open(src, options) {
-          const file = files[src.path ?? src.name] ?? {};
-          if (file.fail) throw new Error(file.fail);
-          if (file.password !== undefined && options?.password !== file.password) {
-            throw new PasswordRequiredError(options?.password !== undefined);
-          }
-        },
-        close() {},
-      };
-    },
-    createDocument: () => new FakeDoc(),
+    createEngine: () => new ListedEngine(),
+    createDocument: (engine, src) => new EditableDocument({ engine, source: src }),
     positionGet: async () => null,
     positionSet: async () => {},
     recentAdd: async () => [],
     recentRemove: async () => [],
     askChoice,
-    clearSearch: () => log.push("clearSearch"),
   },
-  false,
+  { host: false, switches: createDisplaySwitches(null) },
 );
 
-registerShellHooks({ rotatePages: (_doc, delta) => log.push(`rotate ${delta}`) });
+/** Four pages; opening follows what `files` says of the path or name. */
+class ListedEngine extends FakeEngine {
+  constructor() {
+    super({ pages: fakePages(4) });
+  }
 
-function FakeDocument({ doc, title }: { doc: FakeDoc; title: string }) {
-  const dirty = useSyncExternalStore(doc.subscribe.bind(doc), doc.getSnapshot);
+  override async open(src: FileSource, options?: OpenOptions): Promise<void> {
+    const file = files[src.path ?? src.name] ?? {};
+    if (file.fail) throw new Error(file.fail);
+    if (file.password !== undefined && options?.password !== file.password) {
+      throw new PasswordRequiredError(options?.password !== undefined);
+    }
+    this.pageCount = 4;
+  }
+}
+
+/** An edit that changes nothing visible but counts as a change. */
+const touch = (session: DocumentSession) => session.document.edit((list) => list.slice());
+
+/** Stands in for the document view: reports page 1 as a page view would, and shows the state. */
+function FakeDocument({ session, title }: { session: DocumentSession; title: string }) {
+  const doc = session.document;
+  const dirty = useSyncExternalStore(doc.subscribe, () => doc.dirty);
+  useEffect(() => session.viewerState.set({ page: 1, pageCount: doc.pageCount }), [session, doc]);
   return (
     <div className="fake-doc">
       {title} {dirty ? "edited" : "clean"}
-      <button type="button" onClick={() => doc.edit()}>
+      <button type="button" onClick={() => touch(session)}>
         Edit
       </button>
     </div>
@@ -101,12 +90,16 @@ function FakeDocument({ doc, title }: { doc: FakeDoc; title: string }) {
 const controls = {
   shell,
   files,
-  log,
   setPages(page: number, pageCount: number) {
-    viewerState.set({ page, pageCount });
+    shell.activeSession?.viewerState.set({ page, pageCount });
   },
   editActive() {
-    (shell.tabs.active?.doc as FakeDoc | undefined)?.edit();
+    const session = shell.activeSession;
+    if (session) touch(session);
+  },
+  /** The page rotations of the document open from `path`. */
+  rotations(path: string): number[] | null {
+    return shell.tabs.tabs.find((t) => t.path === path)?.session?.document.pages.map((p) => p.rotation) ?? null;
   },
 };
 (window as unknown as { app: typeof controls }).app = controls;
@@ -115,6 +108,6 @@ createRoot(document.getElementById("root")!).render(
   <App
     shell={shell}
     sources={{ hostSource: async (p) => source(p, p), fileSource: async (f) => source(undefined, f.name) }}
-    renderDocument={(tab) => <FakeDocument doc={tab.doc as FakeDoc} title={tab.title} />}
+    renderDocument={(tab, session) => <FakeDocument session={session} title={tab.title} />}
   />,
 );

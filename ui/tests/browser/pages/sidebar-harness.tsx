@@ -1,18 +1,20 @@
-// Mounts the sidebar over a real EditableDocument (with an in-memory engine) for browser tests.
+// Mounts the sidebar of a real DocumentSession (its document over an in-memory engine) for browser
+// tests.
 // Query: pages=N, w=, h= (page size in points), tall=K (page K is 1 × 10 points), outline=1,
 // frame=px (height of the sidebar frame), closed=1 (leave the stored open state alone).
 import { createRoot } from "react-dom/client";
-import { useEffect, useState } from "react";
+import { useEffect } from "react";
 import { EditableDocument } from "../../../src/document/editableDocument";
-import * as pageOps from "../../../src/document/pageOperations";
 import type { PageRef } from "../../../src/document/pageRef";
 import { FakeEngine, fakeSource, type FakePage } from "../../../src/document/testing/fakeEngine";
 import type { OutlineNode } from "../../../src/engine/types";
-import { toastStore } from "../../../src/state/messages";
-import { viewerController, viewerState } from "../../../src/state/viewer";
+import { DocumentSession } from "../../../src/session/documentSession";
+import { createDisplaySwitches } from "../../../src/session/switches";
+import { pickPdfFiles } from "../../../src/shell/filePicking";
+import { toastPageCommands } from "../../../src/shell/pageCommands";
 import { Sidebar } from "../../../src/sidebar/Sidebar";
-import { dropGapAt, endFileDrag, trackFileDrag } from "../../../src/sidebar/dropTarget";
-import { sidebarState, sidebarThumbnails } from "../../../src/sidebar/sidebarState";
+import { browserStorage, createSidebarState } from "../../../src/sidebar/sidebarState";
+import { toastStore } from "../../../src/state/messages";
 
 const params = new URLSearchParams(location.search);
 const count = Number(params.get("pages") ?? "8");
@@ -41,9 +43,14 @@ const outline: OutlineNode[] =
     : [];
 const engine = FakeEngine.opened({ pages, outline });
 const doc = new EditableDocument({ engine, source: fakeSource("sample.pdf") });
+const switches = createDisplaySwitches(null);
+const session = new DocumentSession(doc, switches);
+const operations = toastPageCommands(session, () => pickPdfFiles(false));
+const sidebarState = createSidebarState(browserStorage());
+const { viewerState } = session;
 
 viewerState.set({ page: 1, pageCount: count });
-viewerController.set({
+session.viewer.set({
   zoomIn() {},
   zoomOut() {},
   setZoomMode() {},
@@ -57,19 +64,16 @@ viewerController.set({
 if (params.get("closed") !== "1") sidebarState.set({ open: true });
 
 let exports = 0;
-let setHidden: (hidden: boolean) => void = () => {};
 
 function Harness() {
-  const [hidden, setHiddenState] = useState(false);
-  setHidden = setHiddenState;
   useEffect(() => {
     document.body.dataset.ready = "1";
   }, []);
   return (
     <Sidebar
-      doc={doc}
-      operations={pageOps}
-      markupHidden={hidden}
+      session={session}
+      operations={operations}
+      settings={sidebarState}
       onExport={() => {
         exports++;
       }}
@@ -94,24 +98,24 @@ const api = {
   setCurrentPage: (n: number) => viewerState.set({ page: n }),
   sidebar: () => sidebarState.get(),
   setSidebar: (partial: Parameters<typeof sidebarState.set>[0]) => sidebarState.set(partial),
-  showingThumbnails: () => sidebarThumbnails.get().thumbnails,
+  showingThumbnails: () => session.thumbnailsShown.get().shown,
   exports: () => exports,
   toast: () => toastStore.get().message,
-  setHidden: (h: boolean) => setHidden(h),
+  setHidden: (h: boolean) => switches.hideMarkup.set({ hidden: h }),
   markWithMarkup: (pageIndex: number) =>
     doc.edit((list) =>
       list.map((e, i) =>
         i === pageIndex ? { ...e, markup: { items: [], removed: ["9R"] } } : e,
       ),
     ),
-  deleteSelected: () => pageOps.deletePages(doc),
+  deleteSelected: () => operations.deletePages(),
   selectPage: (index: number) => {
     const id = doc.pages[index].id;
     doc.selection.set({ ids: new Set([id]), anchor: id });
   },
-  trackFileDrag,
-  endFileDrag,
-  dropGapAt: (x: number, y: number) => dropGapAt(x, y)?.gap ?? null,
+  trackFileDrag: (x: number, y: number) => session.dropTarget.trackFileDrag(x, y),
+  endFileDrag: () => session.dropTarget.endFileDrag(),
+  dropGapAt: (x: number, y: number) => session.dropTarget.dropGapAt(x, y),
 };
 (window as unknown as { sb: typeof api }).sb = api;
 

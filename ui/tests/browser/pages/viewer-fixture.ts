@@ -10,10 +10,9 @@ import type {
   PageSize,
   PageText,
   RenderTask,
-  SearchMatch,
   TextBaseline,
   TextLayerTask,
-} from "../../../src/document/engineApi";
+} from "../../../src/engine/types";
 import type { FileAnnotation } from "../../../src/markup/types";
 
 export interface FixturePage {
@@ -130,10 +129,6 @@ export class PaintingEngine implements EngineApi {
       update: (s) => this.updates.push(s),
       cancel: () => undefined,
     };
-  }
-
-  async search(): Promise<readonly SearchMatch[]> {
-    return [];
   }
 
   async getOutline(): Promise<readonly OutlineNode[]> {

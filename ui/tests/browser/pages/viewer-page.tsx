@@ -1,13 +1,12 @@
-// Test page: a PageView over an EditableDocument of a painting engine, configured by the query:
+// Test page: a PageView of a session over an EditableDocument of a painting engine, configured by
+// the query:
 // pages=N (letter pages), sizes=w x h,... , initial=JSON position, dark=1, fail=3,4, holdSizes=1.
 import { createRoot } from "react-dom/client";
 import { Tooltip } from "radix-ui";
 import { useState } from "react";
-import { EditableDocument } from "../../../src/document";
-import { deletePages } from "../../../src/document";
-import { searchState } from "../../../src/search/searchState";
-import { hideMarkupStore } from "../../../src/shell/shellState";
-import { viewerController, viewerState } from "../../../src/state/viewer";
+import { deletePages, EditableDocument } from "../../../src/document";
+import { DocumentSession } from "../../../src/session/documentSession";
+import { createDisplaySwitches } from "../../../src/session/switches";
 import { PageNumberField } from "../../../src/viewer/PageNumberField";
 import { PageView, type ReadingPosition } from "../../../src/viewer/PageView";
 import { PaintingEngine, type FixturePage } from "./viewer-fixture";
@@ -28,6 +27,9 @@ for (const n of (query.get("fail") ?? "").split(",").filter(Boolean)) engine.fai
 if (query.get("holdSizes")) engine.holdSizes();
 const source = { name: "test.pdf", size: 1, key: "k-1", readRange: async () => new Uint8Array() };
 const doc = new EditableDocument({ engine, source });
+const switches = createDisplaySwitches(null);
+switches.darkPages.set({ on: query.get("dark") === "1" });
+const session = new DocumentSession(doc, switches);
 const positions: ReadingPosition[] = [];
 const errors: string[] = [];
 const originalError = console.error;
@@ -37,24 +39,20 @@ console.error = (...args: unknown[]) => {
 };
 
 let setMounted: (on: boolean) => void = () => undefined;
-let setDark: (on: boolean) => void = () => undefined;
 
 function App() {
   const [mounted, mount] = useState(true);
-  const [dark, dark_] = useState(query.get("dark") === "1");
   setMounted = mount;
-  setDark = dark_;
   return (
     <Tooltip.Provider delayDuration={500} skipDelayDuration={200}>
       <div id="bar">
-        <PageNumberField />
+        <PageNumberField session={session} />
       </div>
       <div id="host">
         {mounted && (
           <PageView
-            document={doc}
+            session={session}
             initialPosition={query.get("initial") ? JSON.parse(query.get("initial")!) : null}
-            darkPages={dark}
             onPosition={(p) => positions.push(p)}
           />
         )}
@@ -77,12 +75,12 @@ Object.assign(window, {
     positions,
     errors,
     copied,
-    viewerState,
-    searchState,
-    hideMarkupStore,
-    controller: () => viewerController.get(),
+    viewerState: session.viewerState,
+    searchState: session.search.store,
+    hideMarkupStore: switches.hideMarkup,
+    controller: () => session.viewer.get(),
     setMounted: (on: boolean) => setMounted(on),
-    setDark: (on: boolean) => setDark(on),
-    deleteCurrent: () => deletePages(doc),
+    setDark: (on: boolean) => switches.darkPages.set({ on }),
+    deleteCurrent: () => deletePages(doc, session.currentPage),
   },
 });

@@ -2,7 +2,8 @@
 import { createRoot } from "react-dom/client";
 import { EditableDocument } from "../../../src/document";
 import { createDocumentEngine, memoryFileSource } from "../../../src/engine";
-import { viewerController, viewerState } from "../../../src/state/viewer";
+import { DocumentSession } from "../../../src/session/documentSession";
+import { createDisplaySwitches } from "../../../src/session/switches";
 import { PageView } from "../../../src/viewer/PageView";
 
 async function start(): Promise<void> {
@@ -12,11 +13,12 @@ async function start(): Promise<void> {
   const engine = createDocumentEngine();
   await engine.open(await memoryFileSource(bytes, name));
   const doc = new EditableDocument({ engine, source: await memoryFileSource(bytes, name) });
+  const session = new DocumentSession(doc, createDisplaySwitches(null));
   const initial = { page: 1, offset: 0, zoomMode: "custom", scale: 1 };
-  createRoot(document.getElementById("root")!).render(
-    <PageView document={doc} initialPosition={initial} darkPages={false} />,
-  );
-  Object.assign(window, { viewerTest: { doc, viewerState, controller: () => viewerController.get() } });
+  createRoot(document.getElementById("root")!).render(<PageView session={session} initialPosition={initial} />);
+  Object.assign(window, {
+    viewerTest: { doc, viewerState: session.viewerState, controller: () => session.viewer.get() },
+  });
 }
 
 start().catch((error: unknown) => {

@@ -1,0 +1,159 @@
+#include "channel/channel.hpp"
+
+#include <exception>
+#include <memory>
+
+#include "base/main_thread.hpp"
+
+namespace korvia::channel {
+
+namespace {
+
+std::string quoted(const std::string& text) { return "\u201c" + text + "\u201d"; }
+
+std::string command_from_path(const std::string& path) {
+  std::string name = path;
+  if (!name.empty() && name.front() == '/') name.erase(0, 1);
+  if (auto query = name.find_first_of("?#"); query != std::string::npos) name.resize(query);
+  return name;
+}
+
+Response preflight_response() {
+  Response response;
+  response.status = 204;
+  response.content_type = "text/plain; charset=utf-8";
+  response.headers = cors_headers();
+  response.headers["access-control-allow-methods"] = "POST, OPTIONS";
+  response.headers["access-control-allow-headers"] = "*";
+  response.headers["access-control-max-age"] = "600";
+  return response;
+}
+
+bool origin_allowed(const Headers& headers) {
+  auto it = headers.find("origin");
+  return it != headers.end() && it->second == kUiOrigin;
+}
+
+Response answer_response(const Answer& answer) {
+  Response response;
+  response.headers = cors_headers();
+  if (const auto* bytes = std::get_if<Bytes>(&answer)) {
+    response.content_type = "application/octet-stream";
+    response.body = *bytes;
+  } else {
+    response.content_type = "application/json";
+    const std::string text = std::get<nlohmann::json>(answer).dump(
+        -1, ' ', false, nlohmann::json::error_handler_t::replace);
+    response.body.assign(text.begin(), text.end());
+  }
+  return response;
+}
+
+Response error_response(const HostError& error) {
+  const bool internal = dynamic_cast<const InternalError*>(&error) != nullptr;
+  return text_response(internal ? 500 : 400, error.what());
+}
+
+// One call after its arguments were checked, owning everything its handler reads.
+struct PreparedCall {
+  const CommandEntry* entry = nullptr;
+  nlohmann::json args;
+  Bytes body;
+  Headers headers;
+
+  Call view() const { return Call{entry->name, args, body, headers}; }
+};
+
+nlohmann::json parse_arguments(const CommandEntry& entry, const Bytes& body) {
+  if (entry.body == BodyKind::Bytes || body.empty()) return nlohmann::json::object();
+  nlohmann::json args = nlohmann::json::parse(body.begin(), body.end(), nullptr, false);
+  if (args.is_discarded()) {
+    throw HostError("Command " + quoted(entry.name) + " received arguments that are not JSON.");
+  }
+  return args;
+}
+
+Response execute(const PreparedCall& call) {
+  try {
+    return answer_response(run_handler(*call.entry, call.view()));
+  } catch (const HostError& error) {
+    return error_response(error);
+  } catch (const std::exception& error) {
+    return text_response(500, error.what());
+  }
+}
+
+}  // namespace
+
+Headers cors_headers() {
+  return {{"access-control-allow-origin", kUiOrigin},
+          {"access-control-expose-headers", "content-type"},
+          {"cache-control", "no-store"},
+          {"vary", "origin"}};
+}
+
+Response text_response(int status, const std::string& text) {
+  Response response;
+  response.status = status;
+  response.content_type = "text/plain; charset=utf-8";
+  response.body.assign(text.begin(), text.end());
+  response.headers = cors_headers();
+  return response;
+}
+
+Channel::Channel(const CommandTable& table, WorkerPool& workers)
+    : table_(table), workers_(workers) {}
+
+std::optional<Response> Channel::answer_before_body(const std::string& method,
+                                                    const std::string& path,
+                                                    const Headers& headers) const {
+  if (method == "OPTIONS") return preflight_response();
+  if (!origin_allowed(headers)) {
+    return text_response(403, "Requests from this origin are not accepted.");
+  }
+  if (method != "POST") return text_response(405, "Commands are sent with POST.");
+  const std::string name = command_from_path(path);
+  if (table_.find(name) == nullptr) {
+    return text_response(400, "Command " + quoted(name) + " not found.");
+  }
+  return std::nullopt;
+}
+
+void Channel::handle(Request request, Reply reply) {
+  if (auto early = answer_before_body(request.method, request.path, request.headers)) {
+    reply(std::move(*early));
+    return;
+  }
+  auto call = std::make_shared<PreparedCall>();
+  call->entry = table_.find(command_from_path(request.path));
+  try {
+    call->args = prepare_arguments(*call->entry, parse_arguments(*call->entry, request.body));
+  } catch (const HostError& error) {
+    reply(error_response(error));
+    return;
+  }
+  if (call->entry->body == BodyKind::Bytes) call->body = std::move(request.body);
+  call->headers = std::move(request.headers);
+
+  if (call->entry->runs == Runs::OnMain) {
+    reply(execute(*call));
+    return;
+  }
+  std::string key;
+  if (call->entry->order_key) {
+    try {
+      key = call->entry->order_key(call->view());
+    } catch (const HostError& error) {
+      reply(error_response(error));
+      return;
+    }
+  }
+  workers_.submit(
+      [call, reply = std::move(reply)]() mutable {
+        auto response = std::make_shared<Response>(execute(*call));
+        post_to_main([reply = std::move(reply), response]() { reply(std::move(*response)); });
+      },
+      key);
+}
+
+}  // namespace korvia::channel

@@ -1,0 +1,60 @@
+#pragma once
+// The command channel: the one path every request takes, from `POST ipc://localhost/{command}` to
+// the answer. Free of WebKit; the web-view glue (ipc_scheme) turns a scheme request into a Request
+// and sends back the Response, and the tests call handle() the same way.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "channel/command_table.hpp"
+#include "channel/worker_pool.hpp"
+
+namespace korvia::channel {
+
+// The only origin whose requests the channel answers: the UI layer's own pages.
+inline constexpr char kUiOrigin[] = "korvia://localhost";
+
+struct Request {
+  std::string method;  // upper case
+  std::string path;    // "/{command}"
+  Headers headers;     // names in lower case
+  Bytes body;
+};
+
+struct Response {
+  int status = 200;
+  std::string content_type;
+  Bytes body;
+  Headers headers;
+};
+
+class Channel {
+ public:
+  using Reply = std::function<void(Response)>;
+
+  Channel(const CommandTable& table, WorkerPool& workers);
+
+  // What can be answered from the method, path and headers alone, before any body is read: the
+  // preflight, a foreign origin (403), another method (405), an unknown command (400). Nothing
+  // when the request may go on.
+  std::optional<Response> answer_before_body(const std::string& method, const std::string& path,
+                                             const Headers& headers) const;
+
+  // Answers one request; `reply` is called exactly once, on the main thread. Commands that run
+  // on the main thread reply before this returns; worker commands reply on a later turn of the
+  // main loop, their order key kept.
+  void handle(Request request, Reply reply);
+
+ private:
+  const CommandTable& table_;
+  WorkerPool& workers_;
+};
+
+// The headers every channel response carries so the UI origin may read it.
+Headers cors_headers();
+
+// A response with a plain-text body and the channel's headers.
+Response text_response(int status, const std::string& text);
+
+}  // namespace korvia::channel

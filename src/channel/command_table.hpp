@@ -1,0 +1,102 @@
+#pragma once
+// The one table of commands between the UI layer and the host. Each command declares its
+// arguments; the channel checks them before the handler runs, so handlers read validated values.
+//
+// A feature adds its commands with the services it needs captured by its handlers:
+//
+//   void register_commands(channel::CommandTable& table, Services& services) {
+//     table.add({"stat_file", channel::Runs::OnWorker, channel::BodyKind::Json,
+//                {{"path", channel::ArgType::String}},
+//                [&services](const channel::Call& call) -> channel::Answer { ... }});
+//   }
+//
+// Commands that touch the disk, the keyring or a child process run on the worker pool; an order
+// key makes calls about one target (a file, a store) run one after the other in arrival order.
+
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "base/bytes.hpp"
+#include "base/errors.hpp"
+
+namespace korvia::channel {
+
+using Headers = std::map<std::string, std::string>;  // names in lower case
+
+enum class ArgType {
+  String,          // JSON string
+  NullableString,  // JSON string or null; may be absent (then null)
+  UInt64,          // non-negative integer
+  Number,          // any JSON number
+  Object,          // JSON object
+  StringArray,     // array of strings
+  Boolean,         // true or false
+};
+
+struct ArgRule {
+  std::string name;
+  ArgType type;
+};
+
+// Where a handler runs: on the GTK main thread (quick work on memory or the window), or on the
+// worker pool (disk, keyring, child processes, dialogs that wait for the user).
+enum class Runs { OnMain, OnWorker };
+enum class BodyKind { Json, Bytes };
+
+using Answer = std::variant<nlohmann::json, Bytes>;
+
+struct Call {
+  const std::string& command;
+  const nlohmann::json& args;  // validated object; empty object for byte-body commands
+  const Bytes& body;           // raw request body (byte-body commands only)
+  const Headers& headers;
+};
+
+using Handler = std::function<Answer(const Call&)>;
+// The target a worker command acts on; calls with the same key never overlap and run in arrival
+// order. An empty key orders nothing.
+using OrderKey = std::function<std::string(const Call&)>;
+
+struct CommandEntry {
+  CommandEntry(std::string name, Runs runs, BodyKind body, std::vector<ArgRule> args,
+               Handler handler, OrderKey order_key = {})
+      : name(std::move(name)),
+        runs(runs),
+        body(body),
+        args(std::move(args)),
+        handler(std::move(handler)),
+        order_key(std::move(order_key)) {}
+
+  std::string name;
+  Runs runs = Runs::OnMain;
+  BodyKind body = BodyKind::Json;
+  std::vector<ArgRule> args;
+  Handler handler;
+  OrderKey order_key;
+};
+
+class CommandTable {
+ public:
+  // Throws std::logic_error for an entry without name or handler, or a name added twice.
+  void add(CommandEntry entry);
+  const CommandEntry* find(const std::string& name) const;
+  std::vector<std::string> names() const;
+
+ private:
+  std::map<std::string, CommandEntry> commands_;
+};
+
+// Checks `args` against `entry` and answers what the handler sees: absent nullable keys filled in
+// as null; byte-body commands get an empty object whatever was passed. A missing, unknown or
+// ill-typed key is refused with a HostError that names the argument and the command.
+nlohmann::json prepare_arguments(const CommandEntry& entry, const nlohmann::json& args);
+
+// Runs a handler on prepared arguments. A HostError passes through; a JSON error becomes a
+// HostError with its text; any other exception an InternalError carrying its text.
+Answer run_handler(const CommandEntry& entry, const Call& call);
+
+}  // namespace korvia::channel

@@ -1,0 +1,34 @@
+#pragma once
+// The web-view glue of the channel: `POST ipc://localhost/{command}` requests of the UI's web view
+// become channel Requests, and their Responses go back to WebKit.
+
+#include <webkit/webkit.h>
+
+#include <functional>
+
+#include "channel/channel.hpp"
+
+namespace korvia::channel {
+
+// Answers a WebKit scheme request with `response` (status, type, headers and body).
+void finish_scheme_request(WebKitURISchemeRequest* request, const Response& response);
+
+class IpcScheme {
+ public:
+  // Whether a request of this view may reach the commands (only the main window's view may).
+  using ViewFilter = std::function<bool(WebKitWebView*)>;
+
+  IpcScheme(Channel& channel, ViewFilter accepts);
+
+  // Marks ipc:// secure and CORS-enabled and routes it here; before any page loads.
+  void register_on(WebKitWebContext* context);
+
+ private:
+  static void on_request(WebKitURISchemeRequest* request, gpointer self);
+  void handle(WebKitURISchemeRequest* request);
+
+  Channel& channel_;
+  ViewFilter accepts_;
+};
+
+}  // namespace korvia::channel

@@ -1,0 +1,238 @@
+import { type Mock, beforeEach, describe, expect, test, vi } from "vitest";
+import { createMatcher } from "../document/matcher";
+import type { SearchMatch, SearchOptions } from "../document/search";
+import { Store } from "../state/store";
+import {
+  type FrameScheduler,
+  type SearchableDocument,
+  SearchController,
+  type SearchState,
+  initialSearchState,
+} from "./searchController";
+
+/** Frames that run only when the test says so. */
+class ManualFrames implements FrameScheduler {
+  private next = 1;
+  readonly pending = new Map<number, () => void>();
+  requested = 0;
+  request(callback: () => void): number {
+    this.requested++;
+    const handle = this.next++;
+    this.pending.set(handle, callback);
+    return handle;
+  }
+  cancel(handle: number): void {
+    this.pending.delete(handle);
+  }
+  run(): void {
+    const callbacks = [...this.pending.values()];
+    this.pending.clear();
+    for (const callback of callbacks) callback();
+  }
+}
+
+/**
+ * A document of page texts searched with the real matcher. Each page waits for `release()` when
+ * the document is gated, so a test can look at the store between pages.
+ */
+class TextDocument implements SearchableDocument {
+  calls: SearchOptions[] = [];
+  private gates: (() => void)[] = [];
+  constructor(
+    private readonly pages: readonly string[],
+    private readonly gated = false,
+    private readonly failAfter?: number,
+  ) {}
+
+  async search(query: string, options: SearchOptions): Promise<readonly SearchMatch[]> {
+    this.calls.push(options);
+    const match = createMatcher(query, options.caseSensitive ?? false);
+    const all: SearchMatch[] = [];
+    for (let n = 1; n <= this.pages.length; n++) {
+      if (this.gated) await new Promise<void>((resolve) => this.gates.push(resolve));
+      if (options.signal?.aborted) throw new Error("Search aborted");
+      if (this.failAfter !== undefined && n > this.failAfter) throw new Error("worker gone");
+      const hits = match(this.pages[n - 1]).map((h) => ({ page: n, ...h }));
+      all.push(...hits);
+      options.onPageResults?.(n, hits);
+    }
+    return all;
+  }
+
+  /** Lets the next waiting page proceed and waits until its results were reported. */
+  async release(): Promise<void> {
+    for (let i = 0; i < 5 && this.gates.length === 0; i++) await Promise.resolve();
+    this.gates.shift()?.();
+    for (let i = 0; i < 5; i++) await Promise.resolve();
+  }
+}
+
+/** 20 pages; "needle" on the given pages. */
+function twentyPages(withNeedle: readonly number[]): string[] {
+  return Array.from({ length: 20 }, (_, i) =>
+    withNeedle.includes(i + 1) ? `page ${i + 1}\nthe needle here\n` : `page ${i + 1}\n`,
+  );
+}
+
+let store: Store<SearchState>;
+let frames: ManualFrames;
+let log: Mock<(message: string, error: unknown) => void>;
+let search: SearchController;
+
+beforeEach(() => {
+  store = new Store<SearchState>(initialSearchState);
+  frames = new ManualFrames();
+  log = vi.fn<(message: string, error: unknown) => void>();
+  search = new SearchController(store, frames, log);
+});
+
+describe("runSearch", () => {
+  test.each([
+    ["a match at or after the from page becomes current", [3, 12], 10, 12],
+    ["the from page itself counts", [3, 10, 12], 10, 10],
+    ["with matches only before the from page, the first wraps around", [3], 10, 3],
+    ["from page 1 the first match is current", [3, 12], 1, 3],
+  ])("%s", async (_name, withNeedle, fromPage, currentPage) => {
+    await search.runSearch(new TextDocument(twentyPages(withNeedle)), "Needle", fromPage);
+    const state = store.get();
+    expect(state.matches.map((m) => m.page)).toEqual(withNeedle);
+    expect(state.matches[state.current].page).toBe(currentPage);
+    expect(state).toMatchObject({ query: "Needle", searching: false, navSeq: 1 });
+  });
+
+  test("results appear once per frame while the search runs; the wrap-around comes at the end", async () => {
+    const document = new TextDocument(twentyPages([3, 4]).slice(0, 6), true);
+    const done = search.runSearch(document, "needle", 5);
+    expect(store.get()).toMatchObject({ searching: true, matches: [], current: -1 });
+
+    for (let n = 1; n <= 4; n++) await document.release();
+    // Pages 3 and 4 reported within one frame share a single flush.
+    expect(frames.requested).toBe(1);
+    expect(store.get().matches).toEqual([]);
+    frames.run();
+    expect(store.get()).toMatchObject({ searching: true, current: -1, navSeq: 0 });
+    expect(store.get().matches.map((m) => m.page)).toEqual([3, 4]);
+
+    await document.release();
+    await document.release();
+    await done;
+    expect(store.get()).toMatchObject({ searching: false, current: 0, navSeq: 1 });
+    expect(frames.pending.size).toBe(0);
+  });
+
+  test("a match at the from page becomes current on the first flush", async () => {
+    const document = new TextDocument(twentyPages([2, 7]).slice(0, 8), true);
+    const done = search.runSearch(document, "needle", 2);
+    await document.release();
+    await document.release();
+    frames.run();
+    expect(store.get()).toMatchObject({ current: 0, navSeq: 1, searching: true });
+    for (let n = 3; n <= 8; n++) await document.release();
+    await done;
+    // Choosing the same match again at the end does not scroll again.
+    expect(store.get()).toMatchObject({ current: 0, navSeq: 1, searching: false });
+    expect(store.get().matches).toHaveLength(2);
+  });
+
+  test("a new search aborts the previous one, whose results are never published", async () => {
+    const first = new TextDocument(twentyPages([1, 2]), true);
+    const firstDone = search.runSearch(first, "needle", 1);
+    await first.release();
+    const second = new TextDocument(["nothing", "one needle"]);
+    await search.runSearch(second, "needle", 1);
+    expect(first.calls[0].signal?.aborted).toBe(true);
+    frames.run();
+    await first.release();
+    await firstDone;
+    frames.run();
+    expect(store.get().matches).toEqual([{ page: 2, start: 4, end: 10 }]);
+    expect(store.get()).toMatchObject({ searching: false, current: 0 });
+    expect(log).not.toHaveBeenCalled();
+  });
+
+  test.each([["   "], ["\n\t"], [""]])("a blank query %j starts no search", async (query) => {
+    store.set({ matches: [{ page: 1, start: 0, end: 1 }], current: 0 });
+    const document = new TextDocument(["a"]);
+    await search.runSearch(document, query, 1);
+    expect(document.calls).toEqual([]);
+    expect(store.get()).toMatchObject({ query, matches: [], current: -1, searching: false });
+  });
+
+  test("the case switch of the store is passed to the document", async () => {
+    store.set({ caseSensitive: true });
+    const document = new TextDocument(["Straße STRASSE strasse"]);
+    await search.runSearch(document, "strasse", 1);
+    expect(document.calls[0].caseSensitive).toBe(true);
+    expect(store.get().matches).toEqual([{ page: 1, start: 15, end: 22 }]);
+  });
+
+  test("a failing search logs and ends with the matches found so far", async () => {
+    const document = new TextDocument(["needle", "needle", "needle"], false, 2);
+    await search.runSearch(document, "needle", 1);
+    expect(log).toHaveBeenCalledWith("[search]", expect.objectContaining({ message: "worker gone" }));
+    expect(store.get()).toMatchObject({ searching: false, current: 0 });
+    expect(store.get().matches.map((m) => m.page)).toEqual([1, 2]);
+  });
+});
+
+describe("stepMatch", () => {
+  async function withMatches(count: number): Promise<void> {
+    await search.runSearch(new TextDocument(["x ".repeat(count)]), "x", 1);
+  }
+
+  test("with no matches nothing happens", () => {
+    search.stepMatch(1);
+    expect(store.get()).toEqual(initialSearchState);
+  });
+
+  test.each([
+    ["next from the first", 3, 0, 1, 1],
+    ["next from the last wraps to the first", 3, 2, 1, 0],
+    ["previous from the first wraps to the last", 3, 0, -1, 2],
+    ["previous from the middle", 3, 1, -1, 0],
+    ["next from none goes to the first", 3, -1, 1, 0],
+    ["previous from none goes to the first", 3, -1, -1, 0],
+    ["a single match stays current", 1, 0, 1, 0],
+  ] as const)("%s", async (_name, count, from, direction, to) => {
+    await withMatches(count);
+    store.set({ current: from });
+    const navSeq = store.get().navSeq;
+    search.stepMatch(direction);
+    expect(store.get()).toMatchObject({ current: to, navSeq: navSeq + 1 });
+  });
+
+  test("a step while the search runs is not taken back by the next flush", async () => {
+    const document = new TextDocument(["needle", "needle", "needle needle"], true);
+    const done = search.runSearch(document, "needle", 1);
+    await document.release();
+    await document.release();
+    frames.run();
+    search.stepMatch(1);
+    expect(store.get().current).toBe(1);
+    await document.release();
+    await done;
+    expect(store.get()).toMatchObject({ current: 1, navSeq: 2, searching: false });
+    expect(store.get().matches).toHaveLength(4);
+  });
+});
+
+describe("clearSearch", () => {
+  test("aborts the running search and resets the store, keeping navSeq counting", async () => {
+    store.set({ open: true, caseSensitive: true });
+    const document = new TextDocument(["needle", "needle"], true);
+    const done = search.runSearch(document, "needle", 1);
+    await document.release();
+    frames.run();
+    expect(store.get().navSeq).toBe(1);
+    search.clearSearch();
+    expect(document.calls[0].signal?.aborted).toBe(true);
+    expect(store.get()).toEqual({ ...initialSearchState, navSeq: 1 });
+    await document.release();
+    await done;
+    frames.run();
+    expect(store.get()).toEqual({ ...initialSearchState, navSeq: 1 });
+
+    await search.runSearch(new TextDocument(["needle"]), "needle", 1);
+    expect(store.get()).toMatchObject({ current: 0, navSeq: 2 });
+  });
+});
