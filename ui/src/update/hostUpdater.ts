@@ -1,13 +1,8 @@
-// The updater of this page: the host's update commands when the desktop host is present; without
-// it every check answers "disabled" here, so an install is never offered.
-import { hasHost, invoke } from "../host/bridge";
-import { type CheckAnswer, Updater } from "./updater";
+// The updater of this page, on the host's update commands.
+import { updateCheck, updateInstall } from "../host/commands";
 import { showToast } from "../state/messages";
+import { Updater } from "./updater";
 
 export function createHostUpdater(): Updater {
-  return new Updater({
-    checkCommand: () => (hasHost() ? invoke<CheckAnswer>("update_check") : Promise.resolve({ status: "disabled" })),
-    installCommand: () => invoke("update_install"),
-    toast: showToast,
-  });
+  return new Updater({ checkCommand: updateCheck, installCommand: updateInstall, toast: showToast });
 }

@@ -1,12 +1,16 @@
-// Plugs the updater into the shell: the quiet start-up check and the "More" menu's update item,
-// which follows the update state.
-import { registerShellHooks } from "../shell/hooks";
+// What the updater gives the shell: the quiet start-up check and the "More" menu's update item,
+// which follows the update state. `publish` receives them again whenever the item changes.
 import { type Updater, updateMenuItem } from "./updater";
 
-export function registerUpdates(updater: Updater): () => void {
-  const publish = () => {
+export interface UpdateFeatures {
+  readonly checkForUpdates: () => void;
+  readonly updateMenu: { readonly label: string; readonly disabled: boolean; readonly run: () => void };
+}
+
+export function registerUpdates(updater: Updater, publish: (features: UpdateFeatures) => void): () => void {
+  const send = () => {
     const item = updateMenuItem(updater.state.get());
-    registerShellHooks({
+    publish({
       checkForUpdates: () => void updater.check(true),
       updateMenu: {
         label: item.label,
@@ -15,6 +19,6 @@ export function registerUpdates(updater: Updater): () => void {
       },
     });
   };
-  publish();
-  return updater.state.subscribe(publish);
+  send();
+  return updater.state.subscribe(send);
 }

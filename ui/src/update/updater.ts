@@ -1,7 +1,10 @@
 // The UI side of updates: UpdateState, the check (quiet at start-up, or asked for from the menu)
 // and the install step guarded by the open documents' save questions. Host calls, toasts and the
 // guard are injected so the flows run without a window.
+import type { UpdateCheckAnswer as CheckAnswer } from "../host/commands";
 import { Store } from "../state/store";
+
+export type { CheckAnswer };
 
 export interface UpdateState {
   /** Version text of a downloaded update, or null. */
@@ -9,11 +12,6 @@ export interface UpdateState {
   readonly bannerHidden: boolean;
   readonly checking: boolean;
 }
-
-export type CheckAnswer =
-  | { readonly status: "disabled" }
-  | { readonly status: "upToDate" }
-  | { readonly status: "ready"; readonly version: string };
 
 /** Resolves true to go ahead with installing. */
 export type InstallGuard = () => Promise<boolean>;
