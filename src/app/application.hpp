@@ -17,6 +17,7 @@
 #include "channel/ipc_scheme.hpp"
 #include "channel/worker_pool.hpp"
 #include "commands/open_file/opened_files.hpp"
+#include "commands/updates/pending_update.hpp"
 #include "stores/setup.hpp"
 #include "window/automation.hpp"
 #include "window/main_window.hpp"
@@ -35,6 +36,8 @@ class Application {
 
   // Runs until the main window closes; answers the process exit code.
   int run(int argc, char** argv);
+  // The program an installed update asked to be started in place of this one, if any.
+  const std::optional<std::filesystem::path>& relaunch_program() const { return relaunch_; }
 
  private:
   static int on_command_line(GApplication* app, GApplicationCommandLine* command_line,
@@ -56,6 +59,8 @@ class Application {
   GObjectPtr<GtkApplication> app_;
   commands::open_file::OpenedFiles opened_files_;
   commands::open_file::PendingFiles pending_files_;
+  commands::updates::PendingUpdate pending_update_;
+  std::optional<std::filesystem::path> relaunch_;
   stores::Stores stores_;
   channel::CommandTable table_;
   channel::WorkerPool pool_{4};

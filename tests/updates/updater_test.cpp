@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "channel_driver.hpp"
+#include "commands/updates/commands.hpp"
 #include "commands/updates/https_fetch.hpp"
 #include "commands/updates/release_manifest.hpp"
 #include "commands/updates/update_error.hpp"
@@ -253,6 +255,62 @@ TEST_F(Updates, FailedInstallLeavesTheOldProgram) {
         << c.name;
     EXPECT_FALSE(pending_.version()) << c.name;
   }
+}
+
+// The commands as the UI layer calls them, through the channel on the worker pool.
+class UpdateCommands : public Updates {
+ protected:
+  void register_with(UpdateSettings s) {
+    register_commands(table_, pending_,
+                      {std::move(s),
+                       [this](const std::string& url, std::uint64_t max) {
+                         return HttpsFetcher(server_.trust()).fetch(url, max);
+                       },
+                       [this](const fs::path& program) { relaunched_.push_back(program); }});
+  }
+  nlohmann::json call(const std::string& name) {
+    return std::get<nlohmann::json>(driver_.call(table_, name, nlohmann::json::object()));
+  }
+  std::string error_of(const std::string& name) {
+    try {
+      call(name);
+    } catch (const HostError& e) {
+      return e.what();
+    }
+    return {};
+  }
+
+  channel::CommandTable table_;
+  ChannelDriver driver_{table_};
+  std::vector<fs::path> relaunched_;
+};
+
+TEST_F(UpdateCommands, BlankKeyAnswersDisabled) {
+  auto s = settings();
+  s.public_key = "";
+  register_with(s);
+  EXPECT_EQ(call("update_check"), (nlohmann::json{{"status", "disabled"}}));
+}
+
+TEST_F(UpdateCommands, CheckInstallAndRelaunch) {
+  register_with(settings());
+  EXPECT_EQ(error_of("update_install"), "No update has been downloaded.");
+
+  server_.set_raw("/korvia-viewer.tar.gz", "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+  EXPECT_EQ(error_of("update_check"), "Download request failed with status: 404");
+  publish("1.2.0", release_, key_.sign(dir_ / "good.tar.gz"));
+  EXPECT_EQ(call("update_check"), (nlohmann::json{{"status", "ready"}, {"version", "1.2.0"}}));
+  EXPECT_TRUE(relaunched_.empty());
+
+  EXPECT_EQ(call("update_install"), nlohmann::json(nullptr));
+  EXPECT_EQ(relaunched_, std::vector<fs::path>{program_dir_ / "korvia-viewer"});
+  EXPECT_EQ(read_file(program_dir_ / "korvia-viewer"), kNewProgram);
+
+  auto current = settings();
+  current.running_version = "1.2.0";
+  table_ = channel::CommandTable();
+  register_with(current);
+  EXPECT_EQ(call("update_check"), (nlohmann::json{{"status", "upToDate"}}));
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include <libsoup/soup.h>
 
-#include "app/glib_ptr.hpp"
+#include "base/glib_ptr.hpp"
 #include "commands/updates/update_error.hpp"
 
 namespace korvia::commands::updates {

@@ -2,14 +2,15 @@
 // A failure of checking, downloading, verifying or installing an update. Its text is shown to the
 // user as it is.
 
-#include <stdexcept>
 #include <string>
+
+#include "base/errors.hpp"
 
 namespace korvia::commands::updates {
 
-class UpdateError : public std::runtime_error {
+class UpdateError : public HostError {
  public:
-  explicit UpdateError(const std::string& message) : std::runtime_error(message) {}
+  explicit UpdateError(const std::string& message) : HostError(message) {}
 };
 
 }  // namespace korvia::commands::updates
