@@ -6,8 +6,12 @@ BUILD      := build
 BUILD_TEST := build-test
 JOBS       ?= 2
 FILES      ?=
+PREFIX     ?= $(HOME)/.local
+BUILD_PACKAGE := build-package
+# What `make install` wrote, kept apart from CMake's own manifest, which every install overwrites.
+MANIFEST   ?= $(BUILD)/installed-files.txt
 
-.PHONY: deps ui ui-test host host-test run test bench dev clean
+.PHONY: deps ui ui-test host host-test run test bench dev clean install uninstall package release-archive
 
 deps:
 	@tools/install-deps.sh
@@ -32,6 +36,26 @@ run: host
 test: deps
 	@tools/run-tests.sh
 
+# Installs under PREFIX (default ~/.local); DESTDIR stages the tree elsewhere. MANIFEST lists every
+# file written, which `make uninstall` removes again.
+install: host
+	@DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+	@cp $(BUILD)/install_manifest.txt "$(MANIFEST)"
+
+uninstall:
+	@DESTDIR="$(DESTDIR)" tools/uninstall.sh "$(MANIFEST)"
+
+# A Debian package from a Release build of its own; distribution builds carry no update key.
+package: ui
+	@cmake -S . -B $(BUILD_PACKAGE) -DCMAKE_BUILD_TYPE=Release -DKORVIA_BUILD_TESTS=OFF \
+	  -DKORVIA_UPDATE_PUBKEY= -DKORVIA_UPDATE_MANIFEST_URL= >/dev/null
+	@cmake --build $(BUILD_PACKAGE) -j$(JOBS)
+	@cd $(BUILD_PACKAGE) && cpack
+
+# The program tree as an update artifact, from the build's own settings (its update key included).
+release-archive: host
+	@tools/release-archive.sh $(BUILD)
+
 bench: host
 	@tools/bench/run.sh
 
@@ -40,4 +64,4 @@ dev: deps
 	@cd ui && npx vite
 
 clean:
-	rm -rf $(BUILD) $(BUILD_TEST) ui/dist
+	rm -rf $(BUILD) $(BUILD_TEST) $(BUILD_PACKAGE) ui/dist

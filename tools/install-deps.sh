@@ -13,6 +13,7 @@ PACKAGES=(
   xvfb xauth x11-utils xdotool dbus dbus-x11 at-spi2-core gnome-keyring
   chromium
   qpdf poppler-utils mupdf-tools imagemagick
+  librsvg2-bin desktop-file-utils appstream-util lintian xdg-utils libglib2.0-bin shared-mime-info dpkg-dev minisign
   fonts-noto-core fonts-hosny-amiri libharfbuzz-bin pngcheck
   nodejs npm
 )

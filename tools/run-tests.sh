@@ -77,8 +77,11 @@ if make --no-print-directory host >/dev/null; then
   if [ -f ui/vitest.e2e.config.ts ]; then
     run_vitest e2e vitest.e2e.config.ts
   fi
+  echo "== Install and package suites (the built program)"
+  run_vitest install vitest.install.config.ts
 else
   record "e2e" 0 1
+  record "install" 0 1
 fi
 
 echo "${total_passed} passed, ${total_failed} failed"

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -10,8 +11,10 @@
 #include "commands/open_file/launch_paths.hpp"
 #include "commands/print/commands.hpp"
 #include "commands/save/commands.hpp"
+#include "commands/updates/commands.hpp"
 #include "platform/commands.hpp"
 #include "platform/data_protection.hpp"
+#include "platform/linux/system_info.hpp"
 #include "printing/print_worker.hpp"
 #include "window/ui_assets.hpp"
 #include "window/ui_scheme.hpp"
@@ -55,6 +58,15 @@ void Application::register_commands() {
   commands::save::register_commands(table_, opened_files_);
   commands::print::register_commands(table_, print_jobs_, print_services());
   stores::register_commands(table_, stores_, allowlist());
+  commands::updates::register_commands(
+      table_, pending_update_,
+      commands::updates::system_update_services(platform::executable_dir(),
+                                                [this](const std::filesystem::path& program) {
+                                                  post_to_main([this, program] {
+                                                    relaunch_ = program;
+                                                    g_application_quit(G_APPLICATION(app_.get()));
+                                                  });
+                                                }));
   if (window::automation_requested()) window::register_automation_commands(table_);
 }
 
@@ -179,8 +191,26 @@ int run_process(int argc, char** argv) {
     return printing::run_print_worker(STDIN_FILENO, STDOUT_FILENO);
   }
   try {
-    Application application;
-    return application.run(argc, argv);
+    std::optional<std::filesystem::path> relaunch;
+    int status = 0;
+    {
+      Application application;
+      status = application.run(argc, argv);
+      relaunch = application.relaunch_program();
+    }
+    if (relaunch) {
+      // The new program takes this process's place, arguments and all; the session bus connection
+      // closes on exec, so the new instance becomes the single instance.
+      std::vector<char*> arguments(argv, argv + argc);
+      const std::string program = relaunch->string();
+      arguments[0] = const_cast<char*>(program.c_str());
+      arguments.push_back(nullptr);
+      ::execv(program.c_str(), arguments.data());
+      std::fprintf(stderr, "korvia-viewer: could not start the updated program: %s\n",
+                   std::strerror(errno));
+      return 1;
+    }
+    return status;
   } catch (const std::exception& e) {
     std::fprintf(stderr, "error while building Korvia Viewer: %s\n", e.what());
     return 1;

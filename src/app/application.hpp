@@ -19,6 +19,7 @@
 #include "commands/open_file/opened_files.hpp"
 #include "commands/print/commands.hpp"
 #include "commands/print/print_jobs.hpp"
+#include "commands/updates/pending_update.hpp"
 #include "stores/setup.hpp"
 #include "window/automation.hpp"
 #include "window/main_window.hpp"
@@ -37,6 +38,8 @@ class Application {
 
   // Runs until the main window closes; answers the process exit code.
   int run(int argc, char** argv);
+  // The program an installed update asked to be started in place of this one, if any.
+  const std::optional<std::filesystem::path>& relaunch_program() const { return relaunch_; }
 
  private:
   static int on_command_line(GApplication* app, GApplicationCommandLine* command_line,
@@ -60,6 +63,8 @@ class Application {
   commands::open_file::OpenedFiles opened_files_;
   commands::open_file::PendingFiles pending_files_;
   commands::print::PrintJobs print_jobs_;
+  commands::updates::PendingUpdate pending_update_;
+  std::optional<std::filesystem::path> relaunch_;
   stores::Stores stores_;
   channel::CommandTable table_;
   channel::WorkerPool pool_{4};

@@ -25,6 +25,7 @@ const RANKS: Readonly<Record<string, number>> = {
   writer: 4,
   save: 4,
   print: 4,
+  update: 4,
   shell: 5,
   "main.tsx": 6,
 };

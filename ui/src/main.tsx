@@ -9,9 +9,14 @@ import { createMarkupToolStore } from "./markup/toolState";
 import { App } from "./shell/App";
 import { createAppShell, followMarkupBar, markupFeatures, sources } from "./shell/appShell";
 import { DocumentView } from "./shell/DocumentView";
+import { Tooltip } from "radix-ui";
 import { printFeatures } from "./print";
 import { createSaveRoutine } from "./save";
 import { configureTextAssets, fetchedTextAssets } from "./text";
+import { runCloseGuard } from "./shell/startup";
+import { createHostUpdater } from "./update/hostUpdater";
+import { registerUpdates } from "./update/registerUpdates";
+import { UpdateBanner } from "./update/UpdateBanner";
 import { appWriterDeps } from "./writer/appDeps";
 import { pendingMarkupGeometry } from "./writer/pendingMarkup";
 
@@ -28,11 +33,18 @@ const shell = createAppShell({
   },
 });
 followMarkupBar(markupTools, shell.features);
+const updater = createHostUpdater();
+// Installing restarts the program: every tab with unsaved changes is asked about first.
+updater.setInstallGuard(() => runCloseGuard(shell));
+registerUpdates(updater, (features) => shell.features.set(features));
 const root = document.getElementById("root");
 if (!root) throw new Error("The page has no #root element.");
 
 createRoot(root).render(
   <StrictMode>
     <App shell={shell} sources={sources} renderDocument={(tab, session) => <DocumentView tab={tab} session={session} tools={markupTools} />} />
+    <Tooltip.Provider delayDuration={500} skipDelayDuration={200}>
+      <UpdateBanner updater={updater} />
+    </Tooltip.Provider>
   </StrictMode>,
 );

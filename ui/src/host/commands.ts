@@ -132,3 +132,18 @@ export async function openThirdPartyNotices(): Promise<void> {
 export async function maximizeVertically(): Promise<void> {
   if (hasHost()) await invoke<null>("maximize_vertically");
 }
+
+export type UpdateCheckAnswer =
+  | { readonly status: "disabled" }
+  | { readonly status: "upToDate" }
+  | { readonly status: "ready"; readonly version: string };
+
+/** `update_check`; without the host updates are never available, so the answer is "disabled". */
+export function updateCheck(): Promise<UpdateCheckAnswer> {
+  return hasHost() ? invoke<UpdateCheckAnswer>("update_check") : Promise.resolve({ status: "disabled" });
+}
+
+/** `update_install`: replaces the program and restarts it; answers only when that failed. */
+export async function updateInstall(): Promise<void> {
+  await invoke("update_install");
+}

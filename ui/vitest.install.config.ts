@@ -1,0 +1,13 @@
+import { defineConfig } from "vitest/config";
+
+// Installing and packaging the real program: `make install` into temporary roots, the Debian
+// package, and the installed program started on Xvfb. Needs the host built in build/.
+export default defineConfig({
+  test: {
+    include: ["tests/install/**/*.test.ts"],
+    environment: "node",
+    fileParallelism: false,
+    testTimeout: 300000,
+    hookTimeout: 120000,
+  },
+});
