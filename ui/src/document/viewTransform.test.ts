@@ -14,18 +14,18 @@ const geometry: PageGeometry = { view: [10, 20, 210, 120], rotate: 0, userUnit: 
 describe("pageViewTransform", () => {
   // The user-space corners top-left (10, 120) and bottom-right (210, 20), as displayed.
   test.each([
-    [0, [0, 0], [200, 100]],
-    [90, [100, 0], [0, 200]],
-    [180, [200, 100], [0, 0]],
-    [270, [0, 200], [100, 0]],
-    [-90, [0, 200], [100, 0]],
-    [450, [100, 0], [0, 200]],
-  ])("rotation %d", (rotation, topLeft, bottomRight) => {
+    [0, [0, 0], [200, 100], 0],
+    [90, [100, 0], [0, 200], 90],
+    [180, [200, 100], [0, 0], 180],
+    [270, [0, 200], [100, 0], 270],
+    [-90, [0, 200], [100, 0], 270],
+    [450, [100, 0], [0, 200], 90],
+  ])("rotation %d", (rotation, topLeft, bottomRight, shown) => {
     const m = pageViewTransform(geometry, rotation);
     expect(apply(m, 10, 120)).toEqual(topLeft);
     expect(apply(m, 210, 20)).toEqual(bottomRight);
-    expect(viewRotationOf(m)).toBe(((rotation % 360) + 360) % 360);
-    expect(viewRotationOf(scaleMatrix(m, 2.5))).toBe(((rotation % 360) + 360) % 360);
+    expect(viewRotationOf(m)).toBe(shown);
+    expect(viewRotationOf(scaleMatrix(m, 2.5))).toBe(shown);
   });
 
   test("UserUnit scales view space", () => {

@@ -36,13 +36,13 @@ describe("recent list without the host", () => {
   });
 
   test.each([
-    ["invalid JSON", "{not json"],
-    ["not a list", '{"files": []}'],
-    ["malformed entries", '[{"path": 3}, {"path": "/ok.pdf", "name": "ok.pdf", "openedAt": 5}]'],
-  ])("stored %s reads as an empty or cleaned list", async (_n, raw) => {
+    ["invalid JSON", "{not json", []],
+    ["not a list", '{"files": []}', []],
+    ["malformed entries", '[{"path": 3}, {"path": "/ok.pdf", "name": "ok.pdf", "openedAt": 5}]', ["/ok.pdf"]],
+  ])("stored %s reads as an empty or cleaned list", async (_n, raw, paths) => {
     localStorage.setItem("korvia.recent", raw);
     const list = await commands.recentList();
-    expect(list.every((f) => f.path === "/ok.pdf")).toBe(true);
+    expect(list.map((f) => f.path)).toEqual(paths);
   });
 });
 

@@ -25,7 +25,7 @@ describe("relativeTime (en)", () => {
 
   test("a week or more shows the date", () => {
     const at = NOW - 7 * D;
-    expect(relativeTime(at, NOW, "en")).toBe(new Date(at).toLocaleDateString("en"));
+    expect(relativeTime(at, NOW, "en")).toBe("6/8/2025");
   });
 });
 

@@ -5,8 +5,8 @@ const viewport = { left: 0, top: 100, width: 900, height: 600 };
 
 test.each([
   ["well inside", { left: 100, top: 400, width: 50, height: 20 }, { dx: 0, dy: 0 }],
-  ["too close to the top", { left: 100, top: 150, width: 50, height: 20 }, { dx: 0, dy: 150 - 100 - 200 }],
-  ["too close to the bottom", { left: 100, top: 620, width: 50, height: 20 }, { dx: 0, dy: 620 - 100 - 200 }],
+  ["too close to the top", { left: 100, top: 150, width: 50, height: 20 }, { dx: 0, dy: -150 }],
+  ["too close to the bottom", { left: 100, top: 620, width: 50, height: 20 }, { dx: 0, dy: 320 }],
   ["far below", { left: 100, top: 3000, width: 50, height: 20 }, { dx: 0, dy: 2700 }],
   ["right of the viewport", { left: 1000, top: 400, width: 50, height: 20 }, { dx: 550, dy: 0 }],
   ["left of the viewport", { left: -80, top: 400, width: 50, height: 20 }, { dx: -530, dy: 0 }],

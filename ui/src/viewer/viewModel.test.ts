@@ -156,12 +156,11 @@ describe("wheel zoom", () => {
     expect(h.model.zoom).toBe(1);
     expect(h.frames.pending).toBe(1);
     h.frames.run();
-    expect(h.model.zoom).toBeCloseTo(Math.exp(0.22), 10);
+    expect(h.model.zoom).toBeCloseTo(1.246077, 6); // e^0.22
     expect(h.state.zoomMode).toBe("custom");
-    // the content point under the pointer (y = 700 at zoom 1) stays under it
-    const fy = (700 - 24) / 1056;
-    const newHeight = Math.floor(792 * (4 / 3) * Math.exp(0.22));
-    expect(h.surface.scrollTop + 200).toBeCloseTo(24 + fy * newHeight, 6);
+    // The content point under the pointer, 676 px into the 1056 px page at zoom 1, stays under it:
+    // the page is now 1315 px tall, so the point is 24 + 676 / 1056 * 1315 = 865.80 px down.
+    expect(h.surface.scrollTop + 200).toBeCloseTo(865.8, 1);
   });
 
   test("never leaves the limits", () => {

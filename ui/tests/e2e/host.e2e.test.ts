@@ -12,6 +12,19 @@ import {
   waitFor,
   type RunningApp,
 } from "./harness";
+import { windowTitle } from "./reading-support";
+
+/** A content security policy as directive -> its sources, sorted, so sets compare exactly. */
+function directives(policy: string): Record<string, string[]> {
+  const parsed: Record<string, string[]> = {};
+  for (const part of policy.split(";")) {
+    const [name, ...sources] = part.trim().split(/\s+/);
+    if (!name) continue;
+    if (name in parsed) throw new Error(`directive ${name} given twice`);
+    parsed[name] = sources.sort();
+  }
+  return parsed;
+}
 
 describe("host on a real display", () => {
   let app: RunningApp;
@@ -40,8 +53,15 @@ describe("host on a real display", () => {
                type: response.headers.get("content-type") };`);
     expect(head.status).toBe(200);
     expect(head.type).toMatch(/^text\/html/);
-    expect(head.csp).toContain("connect-src 'self' ipc:");
-    expect(head.csp).toContain("script-src 'self' 'wasm-unsafe-eval'");
+    expect(directives(head.csp ?? "")).toEqual({
+      "default-src": ["'self'"],
+      "img-src": ["'self'", "blob:", "data:"],
+      "style-src": ["'self'", "'unsafe-inline'"],
+      "font-src": ["'self'", "data:"],
+      "script-src": ["'self'", "'wasm-unsafe-eval'"],
+      "worker-src": ["'self'", "blob:"],
+      "connect-src": ["'self'", "ipc:", "ipc://localhost"],
+    });
     const missing = await app.exec<number>(
       `return (await fetch("korvia://localhost/no/such/file.js")).status;`,
     );
@@ -55,7 +75,8 @@ describe("host on a real display", () => {
       20000,
     );
     expect(state).toBe("visible");
-    expect(await app.session.title()).toBe("Korvia Viewer");
+    // The desktop shows the launch file's name in the title once the UI has opened it.
+    await waitFor(async () => windowTitle(app) === "first.pdf \u2014 Korvia Viewer", "the window title");
   });
 
   it("answers platform_info from the page", async () => {
@@ -94,6 +115,7 @@ describe("host on a real display", () => {
   });
 
   it("refuses bad calls with a readable error before any handler runs", async () => {
+    const title = windowTitle(app);
     const cases: { command: string; body: unknown; status: number; text: RegExp }[] = [
       { command: "no_such_command", body: {}, status: 400, text: /“no_such_command” not found/ },
       { command: "window_set_title", body: { Title: "x" }, status: 400, text: /no argument “Title”/ },
@@ -106,7 +128,7 @@ describe("host on a real display", () => {
       expect(answer.type).toMatch(/^text\/plain/);
       expect(answer.text).toMatch(c.text);
     }
-    expect(await app.session.title()).toBe("Korvia Viewer");
+    expect(windowTitle(app)).toBe(title);
   });
 
   it("forwards a later launch's relative PDF path as an absolute path, without a second window", async () => {
@@ -125,10 +147,15 @@ describe("host on a real display", () => {
     const before = (await capturedEvents(app)).length;
     const second = await launchSecond([], work);
     expect(second.code).toBe(0);
-    // A marker event sent after the launch proves the event path was idle, not slow.
-    await app.exec(`await new Promise((r) => setTimeout(r, 500));`);
-    const after = await capturedEvents(app);
-    expect(after.slice(before).filter((e) => e.name === "open-files")).toEqual([]);
+    // A marker launch after it travels the same path; once it has arrived, the first had its turn.
+    expect((await launchSecond(["marker.pdf"], work)).code).toBe(0);
+    const after = await waitFor(async () => {
+      const all = await capturedEvents(app);
+      return all.slice(before).some((e) => e.name === "open-files") && all;
+    }, "the marker launch");
+    expect(after.slice(before).filter((e) => e.name === "open-files")).toEqual([
+      { name: "open-files", payload: [join(work, "marker.pdf")] },
+    ]);
     expect(await app.session.windowHandles()).toHaveLength(1);
   });
 

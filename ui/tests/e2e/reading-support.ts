@@ -119,13 +119,16 @@ export function waitForDocument(app: RunningApp, timeoutMs = 30000): Promise<num
 
 /**
  * The native title of the app's top-level window, read from the X server: the host sets it on the
- * GTK window, and the page's own document.title does not follow it.
+ * GTK window, and the page's own document.title does not follow it. The whole tree is searched
+ * and the window told by its WM_CLASS, so a window manager's frame around it changes nothing;
+ * GDK's 1 x 1 client leader, which carries the program's name, is left out.
  */
 export function windowTitle(app: RunningApp): string {
-  const tree = execFileSync("xwininfo", ["-root", "-children"], { env: app.env }).toString();
-  const names = [...tree.matchAll(/^\s+0x[0-9a-f]+ "([^"]*)"/gm)].map((m) => m[1]);
-  const ours = names.filter((name) => name.endsWith("Korvia Viewer"));
-  if (ours.length !== 1) throw new Error(`expected one Korvia Viewer window, found: ${JSON.stringify(names)}`);
+  const tree = execFileSync("xwininfo", ["-root", "-tree"], { env: app.env }).toString();
+  const ours = [...tree.matchAll(/^\s+0x[0-9a-f]+ "([^"]*)": \(("[^"]*") ("[^"]*")\)\s+(\d+)x(\d+)/gm)]
+    .filter((m) => /korvia/i.test(m[2] + m[3]) && Number(m[4]) > 1 && Number(m[5]) > 1)
+    .map((m) => m[1]);
+  if (ours.length !== 1) throw new Error(`expected one named Korvia Viewer window, found: ${JSON.stringify(ours)}`);
   return ours[0];
 }
 

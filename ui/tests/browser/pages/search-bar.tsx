@@ -13,8 +13,10 @@ import { createDisplaySwitches } from "../../../src/session/switches";
 /** A document whose search reads the page texts set here, slowed down when asked. */
 class PagesDocument extends EditableDocument {
   texts: string[] = [];
-  /** Milliseconds each page takes, to watch a running search. */
-  pageDelay = 0;
+  /** Pages from this one on wait for release(), to watch a running search. */
+  holdFrom = Infinity;
+  released: Promise<void> = Promise.resolve();
+  release: () => void = () => undefined;
   searches: { query: string; caseSensitive: boolean; from: number }[] = [];
 
   constructor() {
@@ -31,7 +33,7 @@ class PagesDocument extends EditableDocument {
     const all: SearchMatch[] = [];
     for (let n = 1; n <= this.texts.length; n++) {
       if (options.signal?.aborted) throw new Error("Search aborted");
-      if (this.pageDelay > 0) await new Promise((r) => setTimeout(r, this.pageDelay));
+      if (n >= this.holdFrom) await this.released;
       const hits = match(this.texts[n - 1]).map((h) => ({ page: n, ...h }));
       all.push(...hits);
       options.onPageResults?.(n, hits);
@@ -103,7 +105,8 @@ const api = {
   reset(pages: string[]): void {
     session.search.clearSearch();
     doc.texts = pages;
-    doc.pageDelay = 0;
+    doc.release();
+    doc.holdFrom = Infinity;
     doc.searches = [];
     session.viewerState.set({ page: 1, pageCount: pages.length });
     api.setAreaWidth(900);
@@ -116,8 +119,13 @@ const api = {
   changePages(pages: string[]): void {
     doc.change(pages);
   },
-  setPageDelay(ms: number): void {
-    doc.pageDelay = ms;
+  /** Searches stop before page `from` until releasePages(). */
+  holdPages(from: number): void {
+    doc.holdFrom = from;
+    doc.released = new Promise((resolve) => (doc.release = resolve));
+  },
+  releasePages(): void {
+    doc.release();
   },
   setViewerPage(page: number): void {
     session.viewerState.set({ page, pageCount: doc.texts.length });

@@ -37,6 +37,7 @@ export class PaintingEngine implements EngineApi {
   private finalSizes: FixturePage[] | null = null;
   private releaseSizes: () => void = () => undefined;
   private sizesKnown: Promise<void> = Promise.resolve();
+  private heldRenders: (() => void)[] | null = null;
 
   constructor(private readonly pages: FixturePage[]) {
     this.sizes = pages;
@@ -54,6 +55,17 @@ export class PaintingEngine implements EngineApi {
   finishSizes(): void {
     if (this.finalSizes) this.sizes = this.finalSizes;
     this.releaseSizes();
+  }
+
+  /** Renders asked for from now on paint only at releaseRenders(). */
+  holdRenders(): void {
+    this.heldRenders ??= [];
+  }
+
+  releaseRenders(): void {
+    const held = this.heldRenders ?? [];
+    this.heldRenders = null;
+    for (const paint of held) paint();
   }
 
   get pageCount(): number {
@@ -81,7 +93,7 @@ export class PaintingEngine implements EngineApi {
     this.renders.push({ n, scale, at: performance.now(), hideMarkup: options.hideMarkup ?? false });
     let cancelled = false;
     const promise = new Promise<void>((resolve, reject) => {
-      setTimeout(() => {
+      const paint = () => {
         if (cancelled) return reject(new RenderCancelledError());
         if (this.failing.has(n)) return reject(new Error(`page ${n} is broken`));
         const size = this.getPageSize(n);
@@ -94,7 +106,9 @@ export class PaintingEngine implements EngineApi {
         context.fillStyle = "#000000";
         context.fillRect(0, 0, canvas.width, Math.max(1, Math.floor(canvas.height / 4)));
         resolve();
-      }, 5);
+      };
+      if (this.heldRenders) this.heldRenders.push(paint);
+      else setTimeout(paint, 5);
     });
     return { promise, cancel: () => (cancelled = true) };
   }

@@ -8,7 +8,8 @@ interface Api {
   reset(pages: string[]): void;
   setPages(pages: string[]): void;
   changePages(pages: string[]): void;
-  setPageDelay(ms: number): void;
+  holdPages(from: number): void;
+  releasePages(): void;
   setViewerPage(page: number): void;
   setAreaWidth(px: number): void;
   remount(): void;
@@ -65,15 +66,28 @@ async function openAndSearch(page: Page, query: string): Promise<void> {
 
 describe("search bar", () => {
   test("typing searches once after the typing pauses, from the page being read", async () => {
-    const page = await fresh();
+    // A page of its own whose clock the test drives, so the typing gaps and the pause are exact.
+    const page = await openPage(browser, "/tests/browser/pages/search-bar.html");
+    await page.clock.install();
+    await page.reload();
+    await page.waitForSelector("body[data-ready='1']");
+    await call(page, "reset", PAGES);
     await call(page, "setViewerPage", 3);
     await call(page, "findShortcut");
     await expect.poll(() => call(page, "activeId")).toBe("search-input");
-    expect(await call(page, "typeSlowly", "needle", 40)).toBe(0);
+    await page.clock.pauseAt(Date.now() + 60_000);
+    const typed = call(page, "typeSlowly", "needle", 40);
+    await page.clock.runFor(200);
+    expect(await typed).toBe(0);
+    await page.clock.runFor(100);
+    expect(await call(page, "searches")).toBe(0);
+    await page.clock.runFor(100);
     await expect.poll(() => count(page)).toBe("3 of 3");
-    await page.waitForTimeout(400);
+    // Long after the pause, still the one search.
+    await page.clock.runFor(5000);
     expect(await call(page, "searches")).toBe(1);
     expect(await call(page, "lastSearch")).toMatchObject({ query: "needle", caseSensitive: false });
+    await page.context().close();
   });
 
   test("Enter with new text searches at once; Enter and Shift+Enter then step, wrapping", async () => {
@@ -83,14 +97,14 @@ describe("search bar", () => {
     await expect.poll(() => count(page)).toBe("1 of 3");
     for (const expected of ["2 of 3", "3 of 3", "1 of 3"]) {
       await input(page).press("Enter");
-      expect(await count(page)).toBe(expected);
+      await expect.poll(() => count(page)).toBe(expected);
     }
     await input(page).press("Shift+Enter");
-    expect(await count(page)).toBe("3 of 3");
+    await expect.poll(() => count(page)).toBe("3 of 3");
     await button(page, "Previous match").click();
-    expect(await count(page)).toBe("2 of 3");
+    await expect.poll(() => count(page)).toBe("2 of 3");
     await button(page, "Next match").click();
-    expect(await count(page)).toBe("3 of 3");
+    await expect.poll(() => count(page)).toBe("3 of 3");
     expect(await call(page, "searches")).toBe(1);
   });
 
@@ -111,17 +125,20 @@ describe("search bar", () => {
   test("while searching: a spinner, Searching… and then a count with +", async () => {
     const page = await fresh();
     await call(page, "setPages", ["a needle\n", "x\n", "x\n", "x\n", "x\n", "another needle\n"]);
-    await call(page, "setPageDelay", 120);
+    await call(page, "holdPages", 2);
     await openAndSearch(page, "needle");
     await expect.poll(() => count(page)).toBe("1 of 1+");
     expect(await page.locator(".search-spinner").count()).toBe(1);
-    await expect.poll(() => count(page), { timeout: 5000 }).toBe("1 of 2");
+    await call(page, "releasePages");
+    await expect.poll(() => count(page)).toBe("1 of 2");
     expect(await page.locator(".search-spinner").count()).toBe(0);
 
-    await call(page, "setPageDelay", 400);
+    await call(page, "holdPages", 1);
     expect(await call(page, "enterText", "another")).toBe(2);
-    expect(await count(page)).toBe("Searching…");
-    await expect.poll(() => count(page), { timeout: 10000 }).toBe("1 of 1");
+    await expect.poll(() => count(page)).toBe("Searching…");
+    expect(await page.locator(".search-spinner").count()).toBe(1);
+    await call(page, "releasePages");
+    await expect.poll(() => count(page)).toBe("1 of 1");
   });
 
   test("Escape clears the search, empties the input and focuses the view", async () => {

@@ -1,7 +1,7 @@
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import type { Browser, Page } from "playwright-core";
 import { launchBrowser } from "../harness";
-import { box, LIST, openSidebar, reveal, sb, thumb, thumbCentre } from "./sidebarTestKit";
+import { box, frames, LIST, openSidebar, recordEvents, reveal, sb, seen, thumb, thumbCentre } from "./sidebarTestKit";
 
 let browser: Browser;
 beforeAll(async () => {
@@ -57,8 +57,11 @@ describe("reordering by drag", () => {
   test("a 4 px move and release is a click, not a drag", async () => {
     const page = await openSidebar(browser, `pages=6&${LANDSCAPE}`);
     const at = await press(page, 2);
+    await recordEvents(page, ["pointermove"]);
     await page.mouse.move(at.x, at.y + 4, { steps: 4 });
-    await page.waitForTimeout(50);
+    // The last move has reached the page and been drawn; a drag would show its badge by now.
+    await expect.poll(async () => (await seen(page)).at(-1)).toBe(`pointermove ${at.y + 4}`);
+    await frames(page);
     expect(await page.locator(".sidebar-drag-badge").count()).toBe(0);
     await page.mouse.up();
     expect(await order(page)).toEqual(["1", "2", "3", "4", "5", "6"]);

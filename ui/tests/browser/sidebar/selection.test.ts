@@ -1,7 +1,7 @@
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import type { Browser, Page } from "playwright-core";
 import { launchBrowser } from "../harness";
-import { box, LIST, openSidebar, reveal, sb, thumb } from "./sidebarTestKit";
+import { box, frames, LIST, openSidebar, recordEvents, reveal, sb, seen, thumb } from "./sidebarTestKit";
 
 let browser: Browser;
 beforeAll(async () => {
@@ -151,8 +151,11 @@ describe("page menu", () => {
   test("right-click on the background opens no menu", async () => {
     const page = await openSidebar(browser, "pages=3");
     const list = await box(page, LIST);
+    await recordEvents(page, ["contextmenu"]);
     await page.mouse.click(list.x + 6, list.y + 100, { button: "right" });
-    await page.waitForTimeout(200);
+    // The right-click has reached the page and been drawn; a menu would be shown by now.
+    await expect.poll(() => seen(page)).toEqual([`contextmenu ${list.y + 100}`]);
+    await frames(page);
     expect(await page.getByRole("menu").count()).toBe(0);
   });
 });

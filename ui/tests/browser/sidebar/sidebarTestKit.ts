@@ -48,6 +48,22 @@ export async function box(page: Page, selector: string): Promise<Box> {
   return b;
 }
 
+/** Resolves after two animation frames: what the page's handlers set in motion has been drawn. */
+export async function frames(page: Page): Promise<void> {
+  await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
+}
+
+/** Starts recording the events of these types that reach the document, for seen(). */
+export async function recordEvents(page: Page, types: string[]): Promise<void> {
+  await page.evaluate((list) => {
+    const seen: string[] = [];
+    (window as unknown as { seenEvents: string[] }).seenEvents = seen;
+    for (const type of list) document.addEventListener(type, (e) => seen.push(`${e.type} ${(e as MouseEvent).clientY}`), true);
+  }, types);
+}
+
+export const seen = (page: Page) => page.evaluate(() => (window as unknown as { seenEvents: string[] }).seenEvents);
+
 export const thumb = (n: number) => `.sidebar-thumb[data-page="${n}"]`;
 export const LIST = '[role="listbox"][aria-label="Pages"]';
 

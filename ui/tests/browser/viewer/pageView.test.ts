@@ -46,7 +46,9 @@ describe("layout and zoom", () => {
     expect(info.overscroll).toBe("contain");
     const s = await state(page);
     expect(s).toMatchObject({ page: 1, pageCount: 3, zoomMode: "auto" });
-    expect(s.zoom).toBeCloseTo(Math.min((info.width - 56) / 816, 1.25), 6);
+    // 1000 px wide, less the 56 px margin, across a letter page 816 px wide at zoom 1.
+    expect(info.width).toBe(1000);
+    expect(s.zoom).toBeCloseTo(1.156863, 6);
   });
 
   test("actual size shows a letter page at 816 x 1056, centred, 24 px from the top", async () => {
@@ -100,7 +102,9 @@ describe("layout and zoom", () => {
     const s = await state(page);
     const height = await page.$eval(".page-view", (el) => el.clientHeight);
     expect(s.zoomMode).toBe("fit-page");
-    expect(s.zoom).toBeCloseTo((height - 48) / 1056, 6);
+    // 772 px high, less the 48 px margin, down a letter page 1056 px high at zoom 1.
+    expect(height).toBe(772);
+    expect(s.zoom).toBeCloseTo(0.685606, 6);
     await inPage(page, "t.setMounted(false);");
     await expect.poll(() => inPage(page, "return t.controller() === null;")).toBe(true);
   });
@@ -134,8 +138,8 @@ describe("document changes", () => {
     expect(await scrollTop(page)).toBe(24 + 2 * 1072);
     expect(await page.$eval('.page-tile[data-page="3"]', (el) => el.getAttribute("data-page-id"))).toBe(nextId);
     await inPage(page, "t.doc.undo();");
-    expect((await state(page)).pageCount).toBe(6);
-    expect(await scrollTop(page)).toBe(before);
+    await expect.poll(async () => (await state(page)).pageCount).toBe(6);
+    await expect.poll(() => scrollTop(page)).toBe(before);
     expect((await state(page)).page).toBe(3);
   });
 
@@ -158,10 +162,12 @@ describe("tiles", () => {
       transition: getComputedStyle(c).transition,
     }));
     expect(shown.transition).toContain("0.12s");
-    await inPage(page, "t.controller().setZoom(2);");
-    // The old bitmap stays, stretched, until the re-render.
+    await inPage(page, "t.engine.holdRenders(); t.controller().setZoom(2);");
+    // The old bitmap stays, stretched, until the re-render at 2 x 4/3 paints.
+    await expect.poll(() => page.$eval('.page-tile[data-page="1"] canvas', (c) => c.getBoundingClientRect().width)).toBe(1632);
+    await expect.poll(() => inPage<number>(page, "return t.engine.renders.filter((r) => r.n === 1).at(-1).scale;")).toBeCloseTo(2.666667, 6);
     expect(await page.$eval('.page-tile[data-page="1"] canvas', (c) => (c as HTMLCanvasElement).width)).toBe(816);
-    expect(await page.$eval('.page-tile[data-page="1"] canvas', (c) => c.getBoundingClientRect().width)).toBe(1632);
+    await inPage(page, "t.engine.releaseRenders();");
     await expect.poll(() => page.$eval('.page-tile[data-page="1"] canvas', (c) => (c as HTMLCanvasElement).width)).toBe(1632);
     // the overlay was moved to the new render scale
     await expect.poll(() => inPage<number[]>(page, "return t.engine.updates;")).toContain(2 * 4 / 3);
