@@ -228,6 +228,7 @@ export function MarkupLayer(props: MarkupLayerProps) {
           note={selectedItem}
           css={css}
           focus={focusNote === selectedItem.id}
+          onFocused={() => setFocusNote(null)}
           onCommit={(text) =>
             void updateMarkup(doc, { pageId: entry.id, id: selectedItem.id, ...(mine?.file ? { file: mine.file } : {}) }, (item) =>
               item.kind === "note" && item.text !== text ? { ...item, text } : item,

@@ -9,11 +9,13 @@ export interface NoteEditorProps {
   readonly note: NoteItem;
   /** User space to the page's CSS pixels. */
   readonly css: Matrix;
+  /** Take the keyboard focus once; `onFocused` then ends the request. */
   readonly focus: boolean;
+  readonly onFocused?: () => void;
   readonly onCommit: (text: string) => void;
 }
 
-export function NoteEditor({ note, css, focus, onCommit }: NoteEditorProps) {
+export function NoteEditor({ note, css, focus, onFocused, onCommit }: NoteEditorProps) {
   const [text, setText] = useState(note.text);
   const field = useRef<HTMLTextAreaElement>(null);
   const latest = useRef({ text, saved: note.text, onCommit });
@@ -28,8 +30,10 @@ export function NoteEditor({ note, css, focus, onCommit }: NoteEditorProps) {
     [],
   );
   useEffect(() => {
-    if (focus) field.current?.focus();
-  }, [focus]);
+    if (!focus) return;
+    field.current?.focus();
+    onFocused?.();
+  }, [focus, onFocused]);
   const corner = applyMatrix(css, { x: note.at.x + NOTE_SIZE, y: note.at.y });
   return (
     <textarea
