@@ -6,8 +6,9 @@ import type { PageRef } from "../document/pageRef";
 import { viewRotationOf } from "../document/viewTransform";
 import { useStore } from "../state/useStore";
 import { moveItem, resizeItem, type Handle } from "./editing";
-import { addMarkup, select, updateSelected } from "./editor";
+import { addMarkup, select, updateMarkup, updateSelected } from "./editor";
 import { HitTargets } from "./HitTargets";
+import { NoteEditor } from "./NoteEditor";
 import { MarkupOverlay, svgMatrix } from "./MarkupOverlay";
 import { fileSelectionId, refsToHide, resolveSelection } from "./pageMarkup";
 import { SelectionFrame } from "./SelectionFrame";
@@ -81,6 +82,8 @@ export function MarkupLayer(props: MarkupLayerProps) {
   const [drag, setDrag] = useState<Drag | null>(null);
   const [preview, setPreview] = useState<MarkupItem | null>(null);
   const moved = useRef(false);
+  // A note made by the Note tool takes the keyboard focus in its editor.
+  const [focusNote, setFocusNote] = useState<string | null>(null);
   const root = useRef<HTMLDivElement>(null);
   // Drags capture the pointer here: the picked target may be replaced while the drag goes on.
   const surface = useRef<SVGSVGElement>(null);
@@ -192,6 +195,7 @@ export function MarkupLayer(props: MarkupLayerProps) {
       if (!done || gesture === "ink") return;
       tools.set({ tool: "select" });
       select(doc, { pageId: entry.id, id: item.id });
+      if (item.kind === "note") setFocusNote(item.id);
     });
   };
 
@@ -218,6 +222,20 @@ export function MarkupLayer(props: MarkupLayerProps) {
           <SelectionFrame item={frameItem} css={css} viewRotation={viewRotationOf(view.matrix)} onHandleDown={onHandleDown} />
         )}
       </svg>
+      {!pointerTool && selectedItem?.kind === "note" && !drag && (
+        <NoteEditor
+          key={`${entry.id}:${selectedItem.id}`}
+          note={selectedItem}
+          css={css}
+          focus={focusNote === selectedItem.id}
+          onFocused={() => setFocusNote(null)}
+          onCommit={(text) =>
+            void updateMarkup(doc, { pageId: entry.id, id: selectedItem.id, ...(mine?.file ? { file: mine.file } : {}) }, (item) =>
+              item.kind === "note" && item.text !== text ? { ...item, text } : item,
+            )
+          }
+        />
+      )}
       {pointerTool && (
         <ToolSurface
           tool={settings.tool}

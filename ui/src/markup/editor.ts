@@ -50,11 +50,19 @@ export function addMarkup(doc: MarkupDocument, additions: readonly { pageId: str
  */
 export async function updateSelected(doc: MarkupDocument, change: (item: MarkupItem) => MarkupItem): Promise<boolean> {
   const selection = selectionOf(doc);
+  return selection ? updateMarkup(doc, selection, change) : false;
+}
+
+/** Changes the item a selection names, whether or not it is still selected. */
+export async function updateMarkup(
+  doc: MarkupDocument,
+  selection: NonNullable<MarkupSelection>,
+  change: (item: MarkupItem) => MarkupItem,
+): Promise<boolean> {
   const resolved = resolveSelection(doc.pages, selection);
-  if (!selection || !resolved?.item) return false;
+  if (!resolved?.item) return false;
   const before = resolved.item;
-  const after = change(before);
-  if (after === before) return false;
+  if (change(before) === before) return false;
   const ownItem = resolved.entry.markup?.items.some((i) => i.id === before.id) ?? false;
   return guardedEdit(doc, (list) =>
     ownItem

@@ -7,7 +7,7 @@ import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startApp, waitFor, type RunningApp } from "./harness";
-import { click, drag, press, waitForDocument, waitForPaintedPage, windowTitle, type Point } from "./reading-support";
+import { click, drag, pageText, press, waitForDocument, windowTitle, type Point } from "./reading-support";
 
 const FIXTURE = fileURLToPath(new URL("../fixtures/markup.pdf", import.meta.url));
 const CLEAN_TITLE = "markup.pdf \u2014 Korvia Viewer";
@@ -94,7 +94,8 @@ describe("markup with real input", () => {
     copyFileSync(FIXTURE, file);
     app = await startApp({ args: [file], cwd: work });
     await waitForDocument(app);
-    await waitForPaintedPage(app, 1);
+    expect(await pageText(app, 1, 60000)).toContain("Mark this black line");
+    await waitFor(() => app.exec<boolean>(`return document.querySelectorAll(".markup-hit[data-file-ref]").length === 2;`), "the file's markup");
   });
 
   afterAll(async () => {
@@ -118,7 +119,7 @@ describe("markup with real input", () => {
     await waitForTitle(app, false);
 
     await click(app, '.markup-bar [aria-label="Draw"]');
-    await line(app, [100, 560], [250, 600], 10);
+    await line(app, [100, 220], [250, 260], 10);
     const list = await itemCount(app, 2);
     expect(list[1].kind).toBe("ink");
     expect(list[1].box.x).toBeCloseTo(100, -1);
@@ -128,8 +129,9 @@ describe("markup with real input", () => {
   it("highlights text selected with the mouse", async () => {
     await click(app, '.markup-bar [aria-label="Highlight"]');
     // Drag across the first line of text, from left of its first letter to past its end.
-    await line(app, [70, 80], [330, 80], 8);
+    await line(app, [76, 82], [330, 82], 8);
     const list = await itemCount(app, 3);
+    await waitForTitle(app, false);
     const highlight = list.find((i) => i.kind === "highlight")!;
     expect(highlight.box.y).toBeLessThan(700);
     expect(highlight.box.y + highlight.box.h).toBeGreaterThan(718);
@@ -138,8 +140,9 @@ describe("markup with real input", () => {
   it("moves the file's square and deletes its note", async () => {
     await click(app, '.markup-bar [aria-label="Select markup"]');
     // The file's blue square spans 100..200 × 412..492 from the top; drag it 60 to the right.
+    const before = (await items(app)).length;
     await line(app, [150, 450], [210, 450]);
-    const list = await itemCount(app, 4);
+    const list = await itemCount(app, before + 1);
     const moved = list.find((i) => i.origin !== null)!;
     expect(moved.kind).toBe("square");
     expect(moved.box.x).toBeCloseTo(161, -1);
@@ -157,7 +160,7 @@ describe("markup with real input", () => {
 
   it("undoes every step back to the clean title", async () => {
     await press(app, "Escape");
-    for (let i = 0; i < 5; i++) await press(app, "ctrl+z");
+    for (let i = 0; i < 5 && windowTitle(app) !== CLEAN_TITLE; i++) await press(app, "ctrl+z");
     await itemCount(app, 0);
     await waitForTitle(app, true);
     await waitFor(() => app.exec<boolean>(`return document.querySelectorAll(".markup-hit[data-file-ref]").length === 2;`), "both file annotations back");

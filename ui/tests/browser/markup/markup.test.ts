@@ -261,6 +261,30 @@ test("moving a file annotation turns it into an item with its origin; deleting i
   await expect.poll(title).toBe("markup.pdf — Korvia Viewer");
 });
 
+test("a note takes its text in its editor; the text is one more step", async () => {
+  await chooseTool("Note");
+  const spot = await at(450, 600);
+  await page.mouse.click(spot.x, spot.y);
+  await expect.poll(async () => (await items()).map((i) => i.kind)).toEqual(["note"]);
+  const editor = page.getByRole("textbox", { name: "Note" });
+  await expect.poll(() => editor.evaluate((el) => el === document.activeElement)).toBe(true);
+  await page.keyboard.type("Check this");
+  // Backspace and Delete edit the text, not the note.
+  await page.keyboard.press("Backspace");
+  await page.keyboard.press("Delete");
+  const away = await at(300, 700);
+  await page.mouse.click(away.x, away.y);
+  await expect.poll(() => editor.count()).toBe(0);
+  const note = await at(455, 605);
+  await page.mouse.click(note.x, note.y);
+  await expect.poll(() => editor.inputValue()).toBe("Check thi");
+  await page.keyboard.press("Escape");
+  await page.keyboard.press("Control+z");
+  await expect.poll(async () => (await items()).length).toBe(1);
+  await page.keyboard.press("Control+z");
+  await expect.poll(async () => (await items()).length).toBe(0);
+});
+
 test("thumbnails show markup", async () => {
   if ((await page.locator(".sidebar-thumb").count()) === 0) await page.getByRole("button", { name: "Toggle sidebar" }).click();
   const thumb = page.locator(".sidebar-thumb img").first();
