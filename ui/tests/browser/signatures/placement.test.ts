@@ -3,21 +3,14 @@
 // and its thumbnail draw it too.
 import { afterAll, beforeAll, expect, test } from "vitest";
 import type { Browser, Page } from "playwright-core";
-import { fileURLToPath } from "node:url";
-import { launchBrowser, openPage } from "../harness";
-
-const fixture = (name: string) => fileURLToPath(new URL(`../../fixtures/${name}`, import.meta.url));
+import { launchBrowser, openFixtureInApp } from "../harness";
 
 let browser: Browser;
 let page: Page;
 
 beforeAll(async () => {
   browser = await launchBrowser();
-  page = await openPage(browser, "/index.html", { width: 1000, height: 1300 });
-  const chooser = page.waitForEvent("filechooser");
-  await page.getByRole("button", { name: "Open file…" }).click();
-  await (await chooser).setFiles([fixture("markup.pdf")]);
-  await page.waitForSelector(".page-tile .page-canvas.shown", { timeout: 60_000 });
+  page = await openFixtureInApp(browser, "markup.pdf", { width: 1000, height: 1300 });
 });
 afterAll(async () => {
   await browser?.close();
