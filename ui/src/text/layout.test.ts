@@ -75,6 +75,13 @@ describe("layout", () => {
     expect(new Set(layout.glyphs.map((g) => g.font))).toEqual(new Set(["NotoSansCoptic"]));
   });
 
+  it("keeps a text on one line in a box measured to fit it", () => {
+    for (const text of ["Ann Lee", "Korvia Viewer 2025", "مرحبا Korvia"]) {
+      const { width } = measureTypedSignature(registry, text, "GreatVibes", 36);
+      expect(layoutText(registry, text, 36, width, ["GreatVibes", "ArefRuqaa", "NotoSans", "NotoSansArabic", "NotoSansCoptic"]).lines).toBe(1);
+    }
+  });
+
   it("measures a typed signature on one line", () => {
     const size = measureTypedSignature(registry, "Ann", "Caveat", 36);
     expect(size.height).toBeCloseTo(36 * 1.35 + 4, 9);

@@ -32,12 +32,17 @@ function wordsOf(text: string, advances: ArrayLike<number>): Word[] {
   return words;
 }
 
+// Widths are sums of scaled advances taken in different orders; a box measured to fit its text
+// exactly must not wrap it over a rounding difference.
+const WIDTH_TOLERANCE = 1e-6;
+
 export function breakLines(
   text: string,
   advances: ArrayLike<number>,
   clusterStarts: ArrayLike<number>,
-  maxWidth: number,
+  limit: number,
 ): LineSpan[] {
+  const maxWidth = limit + WIDTH_TOLERANCE;
   const lines: LineSpan[] = [];
   let open: { start: number; end: number; width: number } | null = null;
   let pendingSpaces = 0;

@@ -37,3 +37,13 @@ export async function openPage(browser: Browser, path: string, options?: { width
   (page as Page & { errors?: string[] }).errors = errors;
   return page;
 }
+
+/** The real UI (index.html) with a fixture of tests/fixtures opened through "Open file…". */
+export async function openFixtureInApp(browser: Browser, name: string, options?: { width?: number; height?: number }): Promise<Page> {
+  const page = await openPage(browser, "/index.html", options);
+  const chooser = page.waitForEvent("filechooser");
+  await page.getByRole("button", { name: "Open file…" }).click();
+  await (await chooser).setFiles([new URL(`../fixtures/${name}`, import.meta.url).pathname]);
+  await page.waitForSelector(".page-tile .page-canvas.shown", { timeout: 60_000 });
+  return page;
+}

@@ -1,21 +1,14 @@
 // Markup tools in the real UI (index.html) in Chromium: real engine, document, page view and mouse.
 import { afterAll, afterEach, beforeAll, expect, test } from "vitest";
 import type { Browser, Page } from "playwright-core";
-import { fileURLToPath } from "node:url";
-import { launchBrowser, openPage } from "../harness";
-
-const fixture = (name: string) => fileURLToPath(new URL(`../../fixtures/${name}`, import.meta.url));
+import { launchBrowser, openFixtureInApp } from "../harness";
 
 let browser: Browser;
 let page: Page;
 
 beforeAll(async () => {
   browser = await launchBrowser();
-  page = await openPage(browser, "/index.html", { width: 1000, height: 1300 });
-  const chooser = page.waitForEvent("filechooser");
-  await page.getByRole("button", { name: "Open file…" }).click();
-  await (await chooser).setFiles([fixture("markup.pdf")]);
-  await page.waitForSelector(".page-tile .page-canvas.shown", { timeout: 20_000 });
+  page = await openFixtureInApp(browser, "markup.pdf", { width: 1000, height: 1300 });
   await page.waitForSelector(".page-tile .markup-layer .markup-hit[data-file-ref]", { state: "attached", timeout: 20_000 });
 });
 // Each test leaves the document clean, whatever happened in it.
