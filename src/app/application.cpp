@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "base/main_thread.hpp"
+#include "commands/dialogs/native_dialogs.hpp"
 #include "commands/open_file/commands.hpp"
 #include "commands/open_file/launch_paths.hpp"
 #include "commands/print/commands.hpp"
@@ -88,7 +89,9 @@ stores::Allowlist Application::allowlist() {
 }
 
 Application::~Application() {
-  // Queued and running commands use the table, the stores and the allowlist: they finish first.
+  // Queued and running commands use the table, the stores and the allowlist: they finish first,
+  // and none of them may wait on a dialog that will never be answered.
+  commands::dialogs::cancel_open_dialogs();
   pool_.stop();
   if (watchdog_source_ != 0) g_source_remove(watchdog_source_);
   window_.reset();

@@ -1,8 +1,10 @@
 #include "channel/channel.hpp"
 
+#include <cstdint>
 #include <exception>
 #include <memory>
 
+#include "base/json_limits.hpp"
 #include "base/main_thread.hpp"
 
 namespace korvia::channel {
@@ -54,6 +56,23 @@ Response error_response(const HostError& error) {
   return text_response(internal ? 500 : 400, error.what());
 }
 
+// A body over the command's limit; answered with 413.
+struct TooLarge {};
+
+Response too_large() { return text_response(413, "The request is too large."); }
+
+// The declared length of a request body, when the request says it.
+std::optional<std::uint64_t> content_length(const Headers& headers) {
+  const auto found = headers.find("content-length");
+  if (found == headers.end() || found->second.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  for (const char c : found->second) {
+    if (c < '0' || c > '9' || value > (UINT64_MAX - 9) / 10) return std::nullopt;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return value;
+}
+
 // One call after its arguments were checked, owning everything its handler reads.
 struct PreparedCall {
   const CommandEntry* entry = nullptr;
@@ -66,6 +85,11 @@ struct PreparedCall {
 
 nlohmann::json parse_arguments(const CommandEntry& entry, const Bytes& body) {
   if (entry.body == BodyKind::Bytes || body.empty()) return nlohmann::json::object();
+  if (body.size() > kMaxJsonBodyBytes) throw TooLarge();
+  const std::string_view text(reinterpret_cast<const char*>(body.data()), body.size());
+  if (!json_depth_within(text)) {
+    throw HostError("Command " + quoted(entry.name) + " received arguments nested too deeply.");
+  }
   nlohmann::json args = nlohmann::json::parse(body.begin(), body.end(), nullptr, false);
   if (args.is_discarded()) {
     throw HostError("Command " + quoted(entry.name) + " received arguments that are not JSON.");
@@ -113,9 +137,10 @@ std::optional<Response> Channel::answer_before_body(const std::string& method,
   }
   if (method != "POST") return text_response(405, "Commands are sent with POST.");
   const std::string name = command_from_path(path);
-  if (table_.find(name) == nullptr) {
-    return text_response(400, "Command " + quoted(name) + " not found.");
-  }
+  const CommandEntry* entry = table_.find(name);
+  if (entry == nullptr) return text_response(400, "Command " + quoted(name) + " not found.");
+  const std::optional<std::uint64_t> length = content_length(headers);
+  if (entry->body == BodyKind::Json && length && *length > kMaxJsonBodyBytes) return too_large();
   return std::nullopt;
 }
 
@@ -130,6 +155,9 @@ void Channel::handle(Request request, Reply reply) {
     call->args = prepare_arguments(*call->entry, parse_arguments(*call->entry, request.body));
   } catch (const HostError& error) {
     reply(error_response(error));
+    return;
+  } catch (const TooLarge&) {
+    reply(too_large());
     return;
   }
   if (call->entry->body == BodyKind::Bytes) call->body = std::move(request.body);

@@ -12,6 +12,10 @@
 
 namespace korvia::channel {
 
+// The largest JSON argument body: far above the largest argument (a signature's art, at most
+// 1 MiB written compactly). Raw byte bodies (a document to save) are not limited here.
+inline constexpr std::size_t kMaxJsonBodyBytes = 4 * 1048576;
+
 // The only origin whose requests the channel answers: the UI layer's own pages.
 inline constexpr char kUiOrigin[] = "korvia://localhost";
 
@@ -36,7 +40,8 @@ class Channel {
   Channel(const CommandTable& table, WorkerPool& workers);
 
   // What can be answered from the method, path and headers alone, before any body is read: the
-  // preflight, a foreign origin (403), another method (405), an unknown command (400). Nothing
+  // preflight, a foreign origin (403), another method (405), an unknown command (400), a declared
+  // JSON body over kMaxJsonBodyBytes (413). Nothing
   // when the request may go on.
   std::optional<Response> answer_before_body(const std::string& method, const std::string& path,
                                              const Headers& headers) const;

@@ -1,22 +1,34 @@
 #include "stores/json_file.hpp"
 
+#include <cerrno>
+#include <system_error>
+
 #include "base/bytes.hpp"
 #include "base/files.hpp"
+#include "base/json_limits.hpp"
 #include "base/path_rules.hpp"
+#include "stores/clock.hpp"
 
 namespace korvia::stores {
 
-std::optional<nlohmann::json> read_json_file(const std::filesystem::path& path) {
+JsonFile read_json_file(const std::filesystem::path& path) {
   std::string text;
   try {
     text = read_whole_file(path, kMaxJsonStoreBytes);
-  } catch (const FileError&) {
-    return std::nullopt;
+  } catch (const FileError& error) {
+    return {error.err() != ENOENT, std::nullopt};
   }
-  if (!is_valid_utf8(text)) return std::nullopt;
+  if (!is_valid_utf8(text) || !json_depth_within(text)) return {true, std::nullopt};
   nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
-  if (value.is_discarded()) return std::nullopt;
-  return value;
+  if (value.is_discarded()) return {true, std::nullopt};
+  return {true, std::move(value)};
+}
+
+void move_aside(const std::filesystem::path& path) {
+  std::filesystem::path aside = path;
+  aside += ".damaged-" + std::to_string(now_ms());
+  std::error_code ignored;
+  std::filesystem::rename(path, aside, ignored);
 }
 
 std::string to_indented_json(const nlohmann::ordered_json& value) {

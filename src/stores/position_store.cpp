@@ -41,6 +41,9 @@ std::optional<Position> parse_position(const nlohmann::json& value, std::string*
   const auto zoom_mode = value.find("zoomMode");
   if (zoom_mode == value.end()) return fail("missing field `zoomMode`");
   if (!zoom_mode->is_string()) return fail("`zoomMode` must be a string");
+  if (zoom_mode->get_ref<const std::string&>().size() > kMaxZoomModeBytes) {
+    return fail("`zoomMode` is too long");
+  }
   position.zoom_mode = zoom_mode->get<std::string>();
 
   const auto scale = value.find("scale");
@@ -61,6 +64,7 @@ std::optional<std::map<std::string, Position>> parse_position_data(const nlohman
   if (entries == value.end() || !entries->is_object()) return std::nullopt;
   std::map<std::string, Position> parsed;
   for (const auto& [key, entry] : entries->items()) {
+    if (key.size() > kMaxPositionKeyBytes) return std::nullopt;
     std::optional<Position> position = parse_position(entry);
     if (!position) return std::nullopt;
     parsed[key] = std::move(*position);
@@ -69,9 +73,11 @@ std::optional<std::map<std::string, Position>> parse_position_data(const nlohman
 }
 
 PositionStore::PositionStore(std::filesystem::path file) : file_(std::move(file)) {
-  if (const std::optional<nlohmann::json> value = read_json_file(file_)) {
-    if (auto entries = parse_position_data(*value)) entries_ = std::move(*entries);
-  }
+  const JsonFile loaded = read_json_file(file_);
+  std::optional<std::map<std::string, Position>> entries;
+  if (loaded.value) entries = parse_position_data(*loaded.value);
+  if (entries) entries_ = std::move(*entries);
+  damaged_ = loaded.present && !entries;
 }
 
 std::optional<Position> PositionStore::get(const std::string& key) {
@@ -85,6 +91,7 @@ std::optional<Position> PositionStore::get(const std::string& key) {
 }
 
 void PositionStore::set(const std::string& key, Position position) {
+  if (key.size() > kMaxPositionKeyBytes) throw HostError("This document key is too long.");
   lock_.run(
       [&] {
         position.updated_at = now_ms();
@@ -108,7 +115,11 @@ std::size_t PositionStore::size() {
   return lock_.run([&] { return entries_.size(); }, [] { return std::size_t{0}; });
 }
 
-void PositionStore::write() const {
+void PositionStore::write() {
+  if (damaged_) {
+    move_aside(file_);
+    damaged_ = false;
+  }
   nlohmann::ordered_json entries = nlohmann::ordered_json::object();
   for (const auto& [key, position] : entries_) entries[key] = to_json(position);
   nlohmann::ordered_json data = nlohmann::ordered_json::object();

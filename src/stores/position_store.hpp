@@ -13,6 +13,9 @@
 namespace korvia::stores {
 
 inline constexpr std::size_t kMaxPositions = 1000;
+// Keys are a content hash and a size (about 80 characters); zoom modes are short names.
+inline constexpr std::size_t kMaxPositionKeyBytes = 256;
+inline constexpr std::size_t kMaxZoomModeBytes = 32;
 
 struct Position {
   std::uint32_t page = 0;
@@ -48,11 +51,12 @@ class PositionStore {
   const std::filesystem::path& file() const { return file_; }
 
  private:
-  void write() const;
+  void write();
 
   std::filesystem::path file_;
   GuardedLock lock_;
   std::map<std::string, Position> entries_;
+  bool damaged_ = false;  // the file could not be read: kept aside before the first write
 };
 
 }  // namespace korvia::stores

@@ -33,26 +33,34 @@ std::optional<std::vector<RecentFile>> parse_recent_data(const nlohmann::json& v
   if (files == value.end() || !files->is_array()) return std::nullopt;
   std::vector<RecentFile> parsed;
   for (const nlohmann::json& entry : *files) {
-    if (!entry.is_object()) return std::nullopt;
+    if (parsed.size() == kMaxRecentFiles) break;
+    // Every entry joins the allowlist, so it must pass what every other way in passes; a damaged
+    // entry is skipped, never the whole list.
+    if (!entry.is_object()) continue;
     const auto path = entry.find("path");
     const auto name = entry.find("name");
     const auto opened_at = entry.find("openedAt");
     if (path == entry.end() || !path->is_string() || name == entry.end() || !name->is_string() ||
         opened_at == entry.end() || !opened_at->is_number_unsigned()) {
-      return std::nullopt;
+      continue;
     }
-    parsed.push_back(
-        {path->get<std::string>(), name->get<std::string>(), opened_at->get<std::uint64_t>()});
+    const std::string& text = path->get_ref<const std::string&>();
+    if (text.empty() || text.find('\0') != std::string::npos || !is_pdf_path(text)) continue;
+    const bool duplicate = std::any_of(parsed.begin(), parsed.end(), [&](const RecentFile& file) {
+      return same_recent_path(file.path, text);
+    });
+    if (duplicate) continue;
+    parsed.push_back({text, name->get<std::string>(), opened_at->get<std::uint64_t>()});
   }
   return parsed;
 }
 
 RecentStore::RecentStore(std::filesystem::path file) : file_(std::move(file)) {
-  if (const std::optional<nlohmann::json> value = read_json_file(file_)) {
-    if (std::optional<std::vector<RecentFile>> files = parse_recent_data(*value)) {
-      files_ = std::move(*files);
-    }
-  }
+  const JsonFile loaded = read_json_file(file_);
+  std::optional<std::vector<RecentFile>> files;
+  if (loaded.value) files = parse_recent_data(*loaded.value);
+  if (files) files_ = std::move(*files);
+  damaged_ = loaded.present && !files;
 }
 
 std::vector<RecentFile> RecentStore::list() {
@@ -92,7 +100,11 @@ void RecentStore::clear() {
       [] { throw HostError(kPoisoned); });
 }
 
-void RecentStore::write() const {
+void RecentStore::write() {
+  if (damaged_) {
+    move_aside(file_);
+    damaged_ = false;
+  }
   nlohmann::ordered_json data = nlohmann::ordered_json::object();
   data["files"] = to_json(files_);
   write_json_atomic(file_, data);

@@ -24,8 +24,9 @@ struct RecentFile {
 nlohmann::ordered_json to_json(const RecentFile& file);
 nlohmann::ordered_json to_json(const std::vector<RecentFile>& files);
 
-// The list held by a "recent-files.json" text, or nothing when the file is missing, unreadable or
-// not of the expected shape.
+// The list held by a "recent-files.json" value, or nothing when it is not of the expected shape.
+// Entries that are malformed, not PDF paths (see is_pdf_path), repeated, or beyond the first
+// kMaxRecentFiles are left out.
 std::optional<std::vector<RecentFile>> parse_recent_data(const nlohmann::json& value);
 
 class RecentStore {
@@ -43,11 +44,12 @@ class RecentStore {
   const std::filesystem::path& file() const { return file_; }
 
  private:
-  void write() const;
+  void write();
 
   std::filesystem::path file_;
   GuardedLock lock_;
   std::vector<RecentFile> files_;
+  bool damaged_ = false;  // the file could not be read: kept aside before the first write
 };
 
 }  // namespace korvia::stores

@@ -9,6 +9,7 @@
 
 #include "base/bytes.hpp"
 #include "base/files.hpp"
+#include "base/json_limits.hpp"
 #include "base/os_error.hpp"
 #include "stores/clock.hpp"
 #include "stores/json_file.hpp"
@@ -81,6 +82,7 @@ std::string serialize_store_data(const std::vector<SavedSignature>& signatures) 
 }
 
 std::optional<std::vector<SavedSignature>> parse_store_data(std::string_view text) {
+  if (!json_depth_within(text)) return std::nullopt;
   const nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
   if (value.is_discarded() || !value.is_object()) return std::nullopt;
   const auto list = value.find("signatures");

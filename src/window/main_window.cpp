@@ -22,7 +22,8 @@ MainWindow::MainWindow(GtkApplication* app, WebKitWebContext* context, bool auto
                                               std::getenv("KORVIA_DEVTOOLS") != nullptr);
   webkit_settings_set_enable_write_console_messages_to_stdout(
       settings.get(), std::getenv("KORVIA_CONSOLE") != nullptr);
-  webkit_settings_set_javascript_can_access_clipboard(settings.get(), TRUE);
+  // Copying goes through the user's copy event; page scripts get no clipboard access of their own.
+  webkit_settings_set_javascript_can_access_clipboard(settings.get(), FALSE);
 
   web_view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings",
                                            settings.get(), "is-controlled-by-automation",

@@ -19,8 +19,12 @@ inline constexpr char kContentSecurityPolicy[] =
     "style-src 'self' 'unsafe-inline'; "
     "font-src 'self' data:; "
     "script-src 'self' 'wasm-unsafe-eval'; "
-    "worker-src 'self' blob:; "
-    "connect-src 'self' ipc: ipc://localhost";
+    "worker-src 'self'; "
+    "connect-src 'self' ipc: ipc://localhost; "
+    "object-src 'none'; "
+    "base-uri 'none'; "
+    "form-action 'none'; "
+    "frame-src 'none'";
 
 // The stored file a request path names ("/" is index.html), percent-decoded, with any query or
 // fragment removed. Empty when the path is malformed or tries to leave the bundle.

@@ -110,6 +110,40 @@ TEST_F(ChannelTest, RefusesForeignOriginsAndOtherMethodsBeforeTheBody) {
   EXPECT_EQ(runs, 0);
 }
 
+// A hostile body is refused with a clear text before any handler or recursive copy sees it.
+TEST_F(ChannelTest, RefusesDeepNestingAndOversizedArguments) {
+  std::atomic<int> runs = 0;
+  table_.add({"position_set",
+              Runs::OnMain,
+              BodyKind::Json,
+              {{"key", ArgType::String}, {"position", ArgType::Object}},
+              [&runs](const Call&) -> Answer {
+                ++runs;
+                return nullptr;
+              }});
+  const std::string deep =
+      R"({"key":"k","position":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
+  auto response = post("position_set", bytes_of(deep));
+  EXPECT_EQ(response.status, 400);
+  EXPECT_EQ(text_of(response),
+            "Command \u201cposition_set\u201d received arguments nested too deeply.");
+
+  const std::string big =
+      R"({"key":")" + std::string(kMaxJsonBodyBytes, 'k') + R"(","position":{}})";
+  response = post("position_set", bytes_of(big));
+  EXPECT_EQ(response.status, 413);
+  EXPECT_EQ(text_of(response), "The request is too large.");
+  // Declared lengths are refused before the body is read; raw byte bodies are not limited here.
+  EXPECT_EQ(driver_.channel()
+                .answer_before_body("POST", "/position_set",
+                                    {{"origin", kUiOrigin}, {"content-length", "4194305"}})
+                ->status,
+            413);
+  EXPECT_FALSE(driver_.channel().answer_before_body(
+      "POST", "/reverse", {{"origin", kUiOrigin}, {"content-length", "104857600"}}));
+  EXPECT_EQ(runs, 0);
+}
+
 // A worker command waiting on something slow (here a lock the test holds) leaves the main loop
 // free: main-thread commands and other worker commands answer meanwhile.
 TEST_F(ChannelTest, MainLoopAnswersWhileAWorkerCommandWaits) {

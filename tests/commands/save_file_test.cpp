@@ -2,6 +2,7 @@
 
 #include "commands/save/save_file.hpp"
 
+#include <grp.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -163,12 +164,100 @@ TEST(SaveErrors, BusyAndReadOnlyCodes) {
 
 TEST(SaveDialogAnswer, FixesTheExtensionAndAllowsThePath) {
   commands::open_file::OpenedFiles opened;
-  EXPECT_EQ(commands::save::accept_chosen_target(opened, "/d/Report"), "/d/Report.pdf");
+  const auto never_asked = [](const std::string& path) {
+    ADD_FAILURE() << "asked about " << path;
+    return false;
+  };
+  EXPECT_EQ(commands::save::accept_chosen_target(opened, "/d/Report", never_asked),
+            "/d/Report.pdf");
   EXPECT_TRUE(opened.contains("/d/Report.pdf"));
   EXPECT_FALSE(opened.contains("/d/Report"));
-  EXPECT_EQ(commands::save::accept_chosen_target(opened, std::nullopt), std::nullopt);
-  EXPECT_EQ(commands::save::accept_chosen_target(opened, "/d/bad\xff"), std::nullopt);
+  EXPECT_EQ(commands::save::accept_chosen_target(opened, std::nullopt, never_asked), std::nullopt);
+  EXPECT_EQ(commands::save::accept_chosen_target(opened, "/d/bad\xff", never_asked), std::nullopt);
   EXPECT_FALSE(opened.contains("/d/bad\xff.pdf"));
+}
+
+// The dialog asked about the name typed ("notes"); the name written ("notes.pdf") is asked about
+// when it exists, and a refusal writes nothing.
+TEST(SaveDialogAnswer, AsksBeforeReplacingTheNameActuallyWritten) {
+  TempDir dir;
+  write_file(dir / "notes.pdf", "keep");
+  write_file(dir / "typed.pdf", "asked by the dialog");
+  std::vector<std::string> asked;
+  bool answer = false;
+  const auto confirm = [&](const std::string& path) {
+    asked.push_back(path);
+    return answer;
+  };
+  commands::open_file::OpenedFiles opened;
+  const std::string notes = (dir / "notes.pdf").string();
+  EXPECT_EQ(commands::save::accept_chosen_target(opened, (dir / "notes").string(), confirm),
+            std::nullopt);
+  EXPECT_EQ(asked, std::vector<std::string>{notes});
+  EXPECT_FALSE(opened.contains(notes));
+
+  answer = true;
+  EXPECT_EQ(commands::save::accept_chosen_target(opened, (dir / "notes").string(), confirm), notes);
+  EXPECT_TRUE(opened.contains(notes));
+  // Names the dialog itself showed, and new names, are not asked about again.
+  asked.clear();
+  EXPECT_TRUE(commands::save::accept_chosen_target(opened, (dir / "typed.pdf").string(), confirm));
+  EXPECT_TRUE(commands::save::accept_chosen_target(opened, (dir / "fresh").string(), confirm));
+  EXPECT_TRUE(asked.empty());
+}
+
+// Saving a file of another owner: the group is kept on its own where the saver belongs to it, and
+// set-user-ID / set-group-ID bits do not pass to a file that now belongs to the saver. Run as an
+// unprivileged user in a child process, which needs root to set up.
+TEST(SaveOwnership, GroupKeptAndSetIdBitsDroppedWhenTheOwnerChanges) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to prepare another user's file";
+  TempDir dir;
+  ::chmod(dir.path().c_str(), 0777);
+  constexpr uid_t kSaver = 65534;
+  constexpr gid_t kSaverGroup = 65534;
+  constexpr gid_t kSharedGroup = 54321;
+  struct Case {
+    gid_t file_group;
+    mode_t mode;
+    gid_t expected_group;
+    mode_t expected_mode;
+  };
+  const Case cases[] = {
+      {kSharedGroup, 06775, kSharedGroup, 0775},  // group kept alone, set-id bits dropped
+      {kSaverGroup, 02770, kSaverGroup, 0770},
+      {kSharedGroup, 0664, kSharedGroup, 0664},
+  };
+  for (const Case& c : cases) {
+    const std::filesystem::path target = dir / "shared.pdf";
+    write_file(target, "old");
+    ASSERT_EQ(::chown(target.c_str(), 0, c.file_group), 0);
+    ASSERT_EQ(::chmod(target.c_str(), c.mode), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      const gid_t groups[] = {kSharedGroup};
+      if (::setgroups(1, groups) != 0 || ::setgid(kSaverGroup) != 0 || ::setuid(kSaver) != 0) {
+        ::_exit(3);
+      }
+      try {
+        commands::save::replace_file(target, "shared.pdf", bytes_of("new"));
+      } catch (...) {
+        ::_exit(1);
+      }
+      ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0);
+    struct stat info {};
+    ASSERT_EQ(::stat(target.c_str(), &info), 0);
+    EXPECT_EQ(read_file(target), "new");
+    EXPECT_EQ(info.st_uid, kSaver);
+    EXPECT_EQ(info.st_gid, c.expected_group) << std::oct << c.mode;
+    EXPECT_EQ(info.st_mode & 07777, c.expected_mode) << std::oct << c.mode;
+    std::filesystem::remove(target);
+  }
 }
 
 // A save killed at any moment leaves the target holding the old bytes or the new ones, never a

@@ -102,19 +102,21 @@ TEST(RecentStore, WritesIndentedJsonThatReadsBackIdentically) {
 }
 
 TEST(RecentStore, DamagedFilesGiveAnEmptyListUntilTheNextWrite) {
-  const char* damaged[] = {
-      "{not json",
-      "[]",
-      R"({"files": {}})",
-      R"({"other": []})",
-      R"({"files": [{"path": "/a.pdf", "name": "a", "openedAt": -1}]})",
-      R"({"files": [{"path": "/a.pdf", "name": "a", "openedAt": 1.5}]})",
-      R"({"files": [{"path": 5, "name": "a", "openedAt": 1}]})",
-      R"({"files": [{"path": "/a.pdf", "openedAt": 1}]})",
-      "{\"files\": [{\"path\": \"/\xff.pdf\", \"name\": \"a\", \"openedAt\": 1}]}",
-      "",
+  // A damaged file is moved aside at the first write; a file of the right shape whose entries
+  // are all bad is simply rewritten.
+  const std::pair<const char*, bool> damaged[] = {
+      {"{not json", true},
+      {"[]", true},
+      {R"({"files": {}})", true},
+      {R"({"other": []})", true},
+      {R"({"files": [{"path": "/a.pdf", "name": "a", "openedAt": -1}]})", false},
+      {R"({"files": [{"path": "/a.pdf", "name": "a", "openedAt": 1.5}]})", false},
+      {R"({"files": [{"path": 5, "name": "a", "openedAt": 1}]})", false},
+      {R"({"files": [{"path": "/a.pdf", "openedAt": 1}]})", false},
+      {"{\"files\": [{\"path\": \"/\xff.pdf\", \"name\": \"a\", \"openedAt\": 1}]}", true},
+      {"", true},
   };
-  for (const char* text : damaged) {
+  for (const auto& [text, moved_aside] : damaged) {
     TempDir dir;
     write_file(dir / "recent-files.json", text);
     RecentStore store(dir / "recent-files.json");
@@ -122,7 +124,85 @@ TEST(RecentStore, DamagedFilesGiveAnEmptyListUntilTheNextWrite) {
     EXPECT_EQ(read_file(dir / "recent-files.json"), text) << "left alone until a change";
     store.add("/n.pdf", "n.pdf");
     EXPECT_EQ(RecentStore(dir / "recent-files.json").list().size(), 1u) << text;
+    const std::vector<std::string> entries = testing::folder_entries(dir.path());
+    ASSERT_EQ(entries.size(), moved_aside ? 2u : 1u) << text;
+    if (moved_aside) {
+      // Kept under a name the user can find.
+      EXPECT_EQ(entries[1].rfind("recent-files.json.damaged-", 0), 0u) << entries[1];
+      EXPECT_EQ(read_file(dir / entries[1]), text);
+    }
   }
+}
+
+// A FIFO, or a file far larger than any list, in place of a store file neither hangs nor fills
+// the memory at start-up; it reads as damaged and is moved aside before the first write.
+TEST(StoreFiles, SpecialOrHugeFilesReadAsDamaged) {
+  TempDir dir;
+  ASSERT_EQ(::mkfifo((dir / "recent-files.json").c_str(), 0600), 0);
+  write_file(dir / "positions.json", "{\"entries\":{}}");
+  std::filesystem::resize_file(dir / "positions.json", kMaxJsonStoreBytes + 1);
+
+  RecentStore recent(dir / "recent-files.json");
+  PositionStore positions(dir / "positions.json");
+  EXPECT_TRUE(recent.list().empty());
+  EXPECT_EQ(positions.size(), 0u);
+
+  recent.add("/a.pdf", "a.pdf");
+  positions.set("k", Position{1, 0, "fitPage", 1, 0});
+  EXPECT_EQ(RecentStore(dir / "recent-files.json").list().size(), 1u);
+  EXPECT_EQ(PositionStore(dir / "positions.json").size(), 1u);
+  std::size_t aside = 0;
+  for (const std::string& name : testing::folder_entries(dir.path())) {
+    aside += name.find(".damaged-") != std::string::npos;
+  }
+  EXPECT_EQ(aside, 2u);
+}
+
+// A healthy file that merely lost entries is not moved aside.
+TEST(StoreFiles, ReadableFilesAreNotMovedAside) {
+  TempDir dir;
+  write_file(dir / "recent-files.json", R"({"files":[{"path":"/a.txt","name":"a","openedAt":1}]})");
+  RecentStore store(dir / "recent-files.json");
+  store.add("/b.pdf", "b.pdf");
+  EXPECT_EQ(testing::folder_entries(dir.path()), std::vector<std::string>{"recent-files.json"});
+}
+
+// Loaded entries join the allowlist, so they pass the rules of every other way in: a PDF name,
+// valid text and the bound of twenty; a bad entry is skipped and the rest are kept.
+TEST(RecentStore, LoadedEntriesPassTheRulesOfTheAllowlist) {
+  TempDir dir;
+  nlohmann::json files = nlohmann::json::array();
+  const auto entry = [](const std::string& path) {
+    return nlohmann::json{{"path", path}, {"name", "n"}, {"openedAt", 1}};
+  };
+  files.push_back(entry("/d/secret.txt"));
+  files.push_back(entry("/d/first.pdf"));
+  files.push_back({{"path", "/d/no-time.pdf"}, {"name", "n"}});
+  files.push_back(entry("/d/.pdf"));
+  files.push_back(entry("/d/x.pdf/.."));
+  files.push_back(entry(std::string("/d/nul\0.pdf", 11)));
+  files.push_back(entry("/d/first.pdf"));
+  files.push_back(7);
+  for (int i = 0; i < 5000; ++i) files.push_back(entry("/d/f" + std::to_string(i) + ".pdf"));
+  write_file(dir / "recent-files.json", nlohmann::json{{"files", files}}.dump());
+
+  commands::open_file::OpenedFiles opened;
+  Stores stores;
+  const std::uint8_t key[32] = {};
+  open_stores(stores, dir.path(),
+              {[&](const std::string& path) { return opened.contains(path); },
+               [&](const std::vector<std::string>& paths) { opened.insert_all(paths); }},
+              platform::data_protection_with_key(key));
+  const std::vector<std::string> listed = paths_of(stores.recent->list());
+  ASSERT_EQ(listed.size(), 20u);
+  EXPECT_EQ(listed[0], "/d/first.pdf");
+  EXPECT_EQ(listed[1], "/d/f0.pdf");
+  EXPECT_EQ(listed[19], "/d/f18.pdf");
+  EXPECT_TRUE(opened.contains("/d/f18.pdf"));
+  EXPECT_FALSE(opened.contains("/d/f19.pdf"));
+  EXPECT_FALSE(opened.contains("/d/secret.txt"));
+  EXPECT_FALSE(opened.contains("/d/no-time.pdf"));
+  EXPECT_FALSE(opened.contains("/d/.pdf"));
 }
 
 TEST(RecentStore, WriteFailureKeepsTheChangeInMemory) {
@@ -197,6 +277,8 @@ TEST(PositionStore, ParsesOnlyWellFormedPositions) {
       {R"({"page":1,"offset":0.5,"zoomMode":"fitWidth","scale":1,"updatedAt":7})", true},
       {R"({"page":4294967295,"zoomMode":"m","scale":1})", true},
       {R"({"page":4294967296,"zoomMode":"m","scale":1})", false},
+      {R"({"page":1,"zoomMode":"abcdefghijklmnopqrstuvwxyz012345","scale":1})", true},
+      {R"({"page":1,"zoomMode":"abcdefghijklmnopqrstuvwxyz0123456","scale":1})", false},
       {R"({"page":-1,"zoomMode":"m","scale":1})", false},
       {R"({"page":1.5,"zoomMode":"m","scale":1})", false},
       {R"({"zoomMode":"m","scale":1})", false},
@@ -212,6 +294,14 @@ TEST(PositionStore, ParsesOnlyWellFormedPositions) {
   TempDir dir;
   write_file(dir / "positions.json", R"({"entries":{"a":{"page":1,"zoomMode":"m"}}})");
   EXPECT_EQ(PositionStore(dir / "positions.json").size(), 0u);
+}
+
+TEST(PositionStore, RefusesOverlongKeys) {
+  TempDir dir;
+  PositionStore store(dir / "positions.json");
+  store.set(std::string(256, 'k'), position(1, 0, "fitPage", 1));
+  EXPECT_THROW(store.set(std::string(257, 'k'), position(1, 0, "fitPage", 1)), HostError);
+  EXPECT_EQ(store.size(), 1u);
 }
 
 TEST(StoreSetup, LoadsTheStoresAndAllowsRecentPaths) {

@@ -60,10 +60,13 @@ TEST(ContentSecurityPolicy, AllowsOnlyOwnAssetsAndTheCommandChannel) {
   const std::string csp = kContentSecurityPolicy;
   for (const char* directive :
        {"default-src 'self'", "img-src 'self' data: blob:", "style-src 'self' 'unsafe-inline'",
-        "font-src 'self' data:", "script-src 'self' 'wasm-unsafe-eval'",
-        "worker-src 'self' blob:", "connect-src 'self' ipc: ipc://localhost"}) {
+        "font-src 'self' data:", "script-src 'self' 'wasm-unsafe-eval'", "worker-src 'self';",
+        "connect-src 'self' ipc: ipc://localhost", "object-src 'none'", "base-uri 'none'",
+        "form-action 'none'", "frame-src 'none'"}) {
     EXPECT_NE(csp.find(directive), std::string::npos) << directive;
   }
+  // No blob: worker is used, so none may be started.
+  EXPECT_EQ(csp.find("worker-src 'self' blob:"), std::string::npos);
   EXPECT_EQ(csp.find("http"), std::string::npos);
 }
 

@@ -2,8 +2,10 @@
 
 #include <gtk/gtk.h>
 
+#include <algorithm>
 #include <functional>
 #include <future>
+#include <mutex>
 
 namespace korvia::commands::dialogs {
 namespace {
@@ -11,12 +13,42 @@ namespace {
 // One dialog in flight. It lives on the waiting caller's stack: the caller blocks until `done` is
 // fulfilled, which is the main thread's last touch of it.
 struct DialogRun {
+  bool cancelled = false;  // main thread only
   GtkFileChooserAction action = GTK_FILE_CHOOSER_ACTION_OPEN;
   std::function<void(GtkFileChooser*)> prepare;
   std::vector<std::string> picked;
   GtkFileChooserNative* dialog = nullptr;
   std::promise<void> done;
 };
+
+// The dialogs a worker is waiting on, so that quitting can answer them as cancelled: a worker
+// left waiting would keep the process (and the single-instance name) alive.
+class OpenDialogs {
+ public:
+  void add(DialogRun* run) {
+    std::lock_guard lock(mutex_);
+    runs_.push_back(run);
+  }
+  void remove(DialogRun* run) {
+    std::lock_guard lock(mutex_);
+    std::erase(runs_, run);
+  }
+  // Under the lock, so no waiting worker can leave (and end its run) meanwhile.
+  template <typename Action>
+  void for_each(Action action) {
+    std::lock_guard lock(mutex_);
+    for (DialogRun* run : runs_) action(run);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<DialogRun*> runs_;
+};
+
+OpenDialogs& open_dialogs() {
+  static OpenDialogs dialogs;
+  return dialogs;
+}
 
 std::optional<std::string> path_of(GFile* file) {
   if (file == nullptr) return std::nullopt;
@@ -29,6 +61,7 @@ std::optional<std::string> path_of(GFile* file) {
 
 void on_response(GtkNativeDialog* native, int response, gpointer data) {
   auto* run = static_cast<DialogRun*>(data);
+  if (run->cancelled) return;
   if (response == GTK_RESPONSE_ACCEPT) {
     GListModel* files = gtk_file_chooser_get_files(GTK_FILE_CHOOSER(native));
     const guint count = g_list_model_get_n_items(files);
@@ -42,11 +75,13 @@ void on_response(GtkNativeDialog* native, int response, gpointer data) {
   gtk_native_dialog_destroy(native);
   g_object_unref(run->dialog);
   run->dialog = nullptr;
+  run->cancelled = true;  // answered: a later cancel does nothing
   run->done.set_value();
 }
 
 gboolean show_dialog(gpointer data) {
   auto* run = static_cast<DialogRun*>(data);
+  if (run->cancelled) return G_SOURCE_REMOVE;
   GtkWindow* parent = nullptr;
   if (GApplication* app = g_application_get_default(); app != nullptr && GTK_IS_APPLICATION(app)) {
     parent = gtk_application_get_active_window(GTK_APPLICATION(app));
@@ -65,20 +100,63 @@ gboolean show_dialog(gpointer data) {
   return G_SOURCE_REMOVE;
 }
 
-std::vector<std::string> run_dialog(DialogRun& run) {
-  std::future<void> finished = run.done.get_future();
+// Shows a dialog with `show` on the main thread and waits until `finished` is ready.
+void show_and_wait(GSourceFunc show, gpointer data, std::future<void>& finished) {
   GMainContext* main_context = g_main_context_default();
   if (g_main_context_is_owner(main_context)) {
     // Already on the main thread (no worker in between): keep the loop turning while waiting.
-    show_dialog(&run);
+    show(data);
     while (finished.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
       g_main_context_iteration(main_context, TRUE);
     }
   } else {
-    g_main_context_invoke(main_context, show_dialog, &run);
+    g_main_context_invoke(main_context, show, data);
     finished.wait();
   }
+}
+
+std::vector<std::string> run_dialog(DialogRun& run) {
+  std::future<void> finished = run.done.get_future();
+  open_dialogs().add(&run);
+  show_and_wait(show_dialog, &run, finished);
+  open_dialogs().remove(&run);
   return std::move(run.picked);
+}
+
+struct QuestionRun {
+  std::string path;
+  bool replace = false;
+  std::promise<void> done;
+};
+
+gboolean show_question(gpointer data) {
+  auto* run = static_cast<QuestionRun*>(data);
+  GtkWindow* parent = nullptr;
+  if (GApplication* app = g_application_get_default(); app != nullptr && GTK_IS_APPLICATION(app)) {
+    parent = gtk_application_get_active_window(GTK_APPLICATION(app));
+  }
+  char* name = g_path_get_basename(run->path.c_str());
+  G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+  GtkWidget* dialog =
+      gtk_message_dialog_new(parent, GTK_DIALOG_MODAL, GTK_MESSAGE_QUESTION, GTK_BUTTONS_NONE,
+                             "\u201c%s\u201d already exists. Do you want to replace it?", name);
+  gtk_message_dialog_format_secondary_text(GTK_MESSAGE_DIALOG(dialog),
+                                           "Saving replaces its contents with this document.");
+  gtk_dialog_add_buttons(GTK_DIALOG(dialog), "Cancel", GTK_RESPONSE_CANCEL, "Replace",
+                         GTK_RESPONSE_ACCEPT, nullptr);
+  gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_CANCEL);
+  g_signal_connect(dialog, "response",
+                   G_CALLBACK(+[](GtkDialog* self, int response, gpointer data) {
+                     auto* run = static_cast<QuestionRun*>(data);
+                     run->replace = response == GTK_RESPONSE_ACCEPT;
+                     gtk_window_destroy(GTK_WINDOW(self));
+                     run->done.set_value();
+                   }),
+                   run);
+  G_GNUC_END_IGNORE_DEPRECATIONS
+  g_free(name);
+  gtk_window_present(GTK_WINDOW(dialog));
+  return G_SOURCE_REMOVE;
 }
 
 }  // namespace
@@ -90,6 +168,28 @@ std::vector<std::string> pick_files_to_open() {
     gtk_file_chooser_set_select_multiple(chooser, TRUE);
   };
   return run_dialog(run);
+}
+
+void cancel_open_dialogs() {
+  open_dialogs().for_each([](DialogRun* run) {
+    if (run->cancelled) return;
+    run->cancelled = true;
+    run->picked.clear();
+    if (run->dialog != nullptr) {
+      gtk_native_dialog_destroy(GTK_NATIVE_DIALOG(run->dialog));
+      g_object_unref(run->dialog);
+      run->dialog = nullptr;
+    }
+    run->done.set_value();
+  });
+}
+
+bool confirm_replace(const std::string& path) {
+  QuestionRun run;
+  run.path = path;
+  std::future<void> finished = run.done.get_future();
+  show_and_wait(show_question, &run, finished);
+  return run.replace;
 }
 
 std::optional<std::string> pick_file_to_save(const std::string& proposed_name,

@@ -44,12 +44,15 @@ void replace_file(const std::filesystem::path& target, const std::string& name,
     if (::stat(target.c_str(), &info) != 0) return;
     if (is_read_only(target, info)) throw HostError(busy_or_read_only_message(name));
     if (!S_ISREG(info.st_mode)) return;
-    // Keep the target's owner where allowed; an unprivileged program cannot give files away,
-    // and then the file stays the saver's, as it would with any new file.
-    if (info.st_uid != ::geteuid() || info.st_gid != ::getegid()) {
-      [[maybe_unused]] const int ignored = ::fchown(fd, info.st_uid, info.st_gid);
-    }
-    if (::fchmod(fd, info.st_mode & 07777) != 0) throw HostError(os_error_text(errno));
+    // Keep the target's owner and group where allowed, each on its own: an unprivileged program
+    // cannot give files away but may keep a group it belongs to. A file that changed hands loses
+    // its set-user-ID and set-group-ID bits, which would otherwise grant the saver's identity.
+    const bool owner_kept = info.st_uid == ::geteuid() || ::fchown(fd, info.st_uid, -1) == 0;
+    const bool group_kept = info.st_gid == ::getegid() || ::fchown(fd, -1, info.st_gid) == 0;
+    mode_t mode = info.st_mode & 07777;
+    if (!owner_kept) mode &= ~(S_ISUID | S_ISGID);
+    if (!group_kept) mode &= ~S_ISGID;
+    if (::fchmod(fd, mode) != 0) throw HostError(os_error_text(errno));
   };
   try {
     write_file_atomically(target, bytes, how);

@@ -26,10 +26,14 @@ bool body_is_json(const channel::Headers& headers) {
 }  // namespace
 
 std::optional<std::string> accept_chosen_target(open_file::OpenedFiles& opened,
-                                                const std::optional<std::string>& chosen) {
+                                                const std::optional<std::string>& chosen,
+                                                const ConfirmReplace& confirm_replace) {
   if (!chosen) return std::nullopt;
   std::string path = with_pdf_extension(*chosen);
   if (!is_valid_utf8(path)) return std::nullopt;
+  struct stat info {};
+  const bool exists = ::lstat(path.c_str(), &info) == 0;
+  if (path != *chosen && exists && !confirm_replace(path)) return std::nullopt;
   opened.insert(path);
   return path;
 }
@@ -39,7 +43,8 @@ std::optional<std::string> save_dialog(open_file::OpenedFiles& opened,
                                        const std::optional<std::string>& default_dir) {
   std::optional<std::string> start_folder;
   if (default_dir && is_existing_folder(*default_dir)) start_folder = default_dir;
-  return accept_chosen_target(opened, dialogs::pick_file_to_save(default_name, start_folder));
+  return accept_chosen_target(opened, dialogs::pick_file_to_save(default_name, start_folder),
+                              dialogs::confirm_replace);
 }
 
 std::string save_target_key(const open_file::OpenedFiles& opened, const channel::Headers& headers) {

@@ -1,6 +1,7 @@
 #pragma once
 // The two saving commands: choosing a target and writing bytes to an allowed one.
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -10,10 +11,16 @@
 
 namespace korvia::commands::save {
 
+// Asks the user whether an existing file may be replaced.
+using ConfirmReplace = std::function<bool(const std::string& path)>;
+
 // The chosen path after the extension rule, added to `opened`; nothing when `chosen` is nothing
-// or not valid UTF-8.
+// or not valid UTF-8. The dialog asked about replacing the name the user typed; when the rule
+// changed that name and a file of the new name exists, `confirm_replace` asks about it, and a
+// refusal answers nothing as a cancel does.
 std::optional<std::string> accept_chosen_target(open_file::OpenedFiles& opened,
-                                                const std::optional<std::string>& chosen);
+                                                const std::optional<std::string>& chosen,
+                                                const ConfirmReplace& confirm_replace);
 
 // Shows the save dialog, starting in `default_dir` only when that names an existing folder.
 std::optional<std::string> save_dialog(open_file::OpenedFiles& opened,
