@@ -15,6 +15,7 @@ deps:
 # The UI bundle the host embeds; the engine patch runs first so its output is always current.
 ui: deps
 	@node tools/patch-engine.mjs
+	@node tools/copy-text-assets.mjs
 	@cd ui && npx vite build --logLevel warn
 
 host: ui
@@ -35,6 +36,7 @@ bench: host
 	@tools/bench/run.sh
 
 dev: deps
+	@node tools/copy-text-assets.mjs
 	@cd ui && npx vite
 
 clean:

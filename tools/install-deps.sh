@@ -12,7 +12,7 @@ PACKAGES=(
   xvfb xauth x11-utils xdotool dbus dbus-x11 at-spi2-core gnome-keyring
   chromium
   qpdf poppler-utils mupdf-tools imagemagick
-  fonts-noto-core fonts-hosny-amiri
+  fonts-noto-core fonts-hosny-amiri libharfbuzz-bin pngcheck
   nodejs npm
 )
 

@@ -15,6 +15,7 @@ export default defineConfig({
   },
   worker: { format: "es" },
   // Pre-bundled up front so the dev server never reloads a page mid-test to add them.
-  optimizeDeps: { include: ["react", "react-dom/client", "react/jsx-runtime", "radix-ui"] },
+  // harfbuzzjs finds its WebAssembly beside its own module, so it is served as it is, never pre-bundled.
+  optimizeDeps: { include: ["react", "react-dom/client", "react/jsx-runtime", "radix-ui"], exclude: ["harfbuzzjs"] },
   server: { port: 5173, strictPort: false },
 });

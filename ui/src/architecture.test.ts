@@ -36,6 +36,9 @@ const RANKS: Readonly<Record<string, number>> = {
 const FILE_RANKS: Readonly<Record<string, number>> = {
   "markup/types.ts": 1,
   "markup/fileAnnotation.ts": 1,
+  // The pure page-markup changes and matrices, which the document model applies.
+  "markup/pageMarkup.ts": 1,
+  "markup/matrix.ts": 1,
   // A fix-up of the web view's streams that the engine's worker loads too.
   "host/polyfills.ts": 0,
 };

@@ -2,6 +2,7 @@
 // (or blank pages), its bounded history, the page and markup selections, and the engine's page
 // operations presented in edited order.
 import { RenderCancelledError } from "../engine/errors";
+import { refsToHide } from "../markup/pageMarkup";
 import type { FileAnnotation, Matrix } from "../markup/types";
 import type {
   DocumentInfo,
@@ -329,11 +330,7 @@ export class EditableDocument {
 
   /** File annotations the engine must not draw: removed ones and those replaced by items. */
   replacedOf(entry: PageRef): ReadonlySet<string> {
-    const refs = new Set<string>(entry.markup?.removed ?? []);
-    for (const item of entry.markup?.items ?? []) {
-      if (item.origin !== undefined) refs.add(item.origin);
-    }
-    return refs;
+    return refsToHide(entry);
   }
 
   async annotationsOf(entry: PageRef): Promise<readonly FileAnnotation[]> {

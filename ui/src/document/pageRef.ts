@@ -1,5 +1,6 @@
 // Page entries: the elements of a document's page list. Entries are immutable and shared between
 // the lists of the history, so an entry's identity tells whether a page changed.
+import { quarterTurn } from "../markup/matrix";
 import type { PageMarkup, Rotation } from "../markup/types";
 
 interface PageRefBase {
@@ -51,10 +52,7 @@ export function blankEntry(width: number, height: number): BlankPageRef {
 }
 
 /** Rounds to the nearest multiple of 90 and reduces to 0..270. */
-export function normaliseRotation(degrees: number): Rotation {
-  const quarter = Math.round(degrees / 90);
-  return ((((quarter % 4) + 4) % 4) * 90) as Rotation;
-}
+export const normaliseRotation: (degrees: number) => Rotation = quarterTurn;
 
 /** True when the entry is displayed with width and height exchanged. */
 export function isQuarterTurned(rotation: number): boolean {

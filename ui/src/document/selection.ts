@@ -1,6 +1,6 @@
 // The two selections a document keeps: the pages selected in the sidebar and the selected markup
 // item. Both are pruned against the page list whenever the history changes.
-import type { FileAnnotation, MarkupItem } from "../markup/types";
+import { resolveSelection, type MarkupSelectionValue, type ResolvedSelection } from "../markup/pageMarkup";
 import type { PageList, PageRef } from "./pageRef";
 
 export interface PageSelection {
@@ -22,37 +22,14 @@ export function prunePageSelection(selection: PageSelection, list: PageList): Pa
   return { ids: new Set(ids), anchor: anchorKept ? selection.anchor : null };
 }
 
-/** The selected markup: page entry id, item id ("f" + ref for a file annotation), its source. */
-export interface MarkupSelectionValue {
-  readonly pageId: string;
-  readonly id: string;
-  readonly file?: FileAnnotation;
-}
+export type { MarkupSelectionValue } from "../markup/pageMarkup";
 
 export type MarkupSelection = MarkupSelectionValue | null;
 
-export interface ResolvedMarkup {
-  readonly entry: PageRef;
-  readonly item: MarkupItem | null;
-  readonly file?: FileAnnotation;
-}
+export type ResolvedMarkup = ResolvedSelection<PageRef>;
 
 /**
  * Finds a selection in a page list: an item of the page by id first; failing that the file
  * annotation it was picked from, unless that annotation has since been removed.
  */
-export function resolveMarkupSelection(
-  list: PageList,
-  selection: MarkupSelection,
-): ResolvedMarkup | null {
-  if (!selection) return null;
-  const entry = list.find((e) => e.id === selection.pageId);
-  if (!entry) return null;
-  const item = entry.markup?.items.find((i) => i.id === selection.id);
-  if (item) return { entry, item, file: selection.file };
-  const file = selection.file;
-  if (file && !(entry.markup?.removed ?? []).includes(file.ref)) {
-    return { entry, item: file.markup, file };
-  }
-  return null;
-}
+export const resolveMarkupSelection: (list: PageList, selection: MarkupSelection) => ResolvedMarkup | null = resolveSelection;

@@ -2,14 +2,8 @@
 // the top-left corner of the page as displayed, one unit per point at zoom 1, times UserUnit).
 import type { Matrix, Rotation } from "../markup/types";
 import type { PageGeometry } from "../engine/types";
+import { ROTATION_PARTS } from "../markup/matrix";
 import { normaliseRotation } from "./pageRef";
-
-const ROTATION_PARTS: Record<Rotation, readonly [number, number, number, number]> = {
-  0: [1, 0, 0, -1],
-  90: [0, 1, 1, 0],
-  180: [-1, 0, 0, 1],
-  270: [0, -1, -1, 0],
-};
 
 /** `rotation` is the total: the page's own /Rotate plus the editor's rotation. */
 export function pageViewTransform(geometry: PageGeometry, rotation: number): Matrix {

@@ -1,10 +1,16 @@
-// A ready tab's document area: the sidebar beside the page view and the search bar, all shown
-// through the tab's session.
-import { useMemo, type ReactNode } from "react";
+// A ready tab's document area: the sidebar beside the markup bar, the page view and the search bar,
+// all shown through the tab's session.
+import { useMemo, useState } from "react";
+import { MarkupBar } from "../markup/MarkupBar";
+import type { MarkupToolStore } from "../markup/toolState";
+import { markupCommands, useMarkupView } from "../markup/workspace";
 import type { DocumentSession } from "../session/documentSession";
 import { SearchBar } from "../search/SearchBar";
+import { SignaturesDialog } from "../signatures/SignaturesDialog";
+import { shapedTextDrawing } from "../text/shapedTextDrawing";
 import { Sidebar } from "../sidebar/Sidebar";
-import { PageView, type PageLayerContext } from "../viewer/PageView";
+import { useStore } from "../state/useStore";
+import { PageView } from "../viewer/PageView";
 import * as act from "./actions";
 import { useShell } from "./ShellContext";
 import type { DocumentTab } from "./tabStore";
@@ -12,17 +18,18 @@ import type { DocumentTab } from "./tabStore";
 export interface DocumentViewProps {
   readonly tab: DocumentTab<DocumentSession>;
   readonly session: DocumentSession;
-  /** Drawn above the page view (the markup toolbar). */
-  readonly aboveView?: ReactNode;
-  /** Layers over each page's text (the markup layer and its editors). */
-  readonly renderPageLayers?: (page: PageLayerContext) => ReactNode;
-  /** Per page entry id: file annotations the page pictures leave out (the markup layer draws them). */
-  readonly hiddenAnnotations?: ReadonlyMap<string, ReadonlySet<string>>;
+  /** The markup tools' settings, shared by every tab. */
+  readonly tools: MarkupToolStore;
 }
 
-export function DocumentView({ tab, session, aboveView, renderPageLayers, hiddenAnnotations }: DocumentViewProps) {
+export function DocumentView({ tab, session, tools }: DocumentViewProps) {
   const { shell } = useShell();
   const operations = useMemo(() => act.sessionPageCommands(shell, session), [shell, session]);
+  const { open: markupOpen } = useStore(tools);
+  const { hidden } = useStore(session.hideMarkup);
+  const commands = useMemo(() => markupCommands(session.document, tools, session.hideMarkup), [session, tools]);
+  const markup = useMarkupView(session.document, tools, hidden, shapedTextDrawing);
+  const [signaturesOpen, setSignaturesOpen] = useState(false);
   return (
     <div className="document-view">
       <Sidebar
@@ -32,13 +39,29 @@ export function DocumentView({ tab, session, aboveView, renderPageLayers, hidden
         onExport={() => void act.saveActive(shell, "export")}
       />
       <div className="document-column">
-        {aboveView}
+        {markupOpen && (
+          <MarkupBar
+            doc={session.document}
+            tools={tools}
+            chooseTool={commands.chooseTool}
+            openSignatures={() => setSignaturesOpen(true)}
+          />
+        )}
+        <SignaturesDialog
+          open={signaturesOpen}
+          onOpenChange={setSignaturesOpen}
+          onChoose={(art) => {
+            // The Signature tool places it where the page is pressed next.
+            tools.set({ signatureArt: art });
+            commands.chooseTool("signature");
+          }}
+        />
         <PageView
           session={session}
           initialPosition={tab.initial ?? null}
           onPosition={(position) => shell.tabs.reportView(tab.id, position)}
-          {...(renderPageLayers ? { renderPageLayers } : {})}
-          {...(hiddenAnnotations ? { hiddenAnnotations } : {})}
+          hiddenAnnotations={markup.hiddenAnnotations}
+          renderPageLayers={markup.renderPageLayers}
         />
         <SearchBar session={session} />
       </div>

@@ -3,6 +3,12 @@ import { EditableDocument } from "../document/editableDocument";
 import type { MarkupPainter } from "../document/markupPainter";
 import { createDocumentEngine } from "../engine/documentEngine";
 import { browserFileSource } from "../engine/fileSource";
+import { createCanvasPainter } from "../markup/canvasPainter";
+import { shapedTextDrawing } from "../text/shapedTextDrawing";
+import type { MarkupToolStore } from "../markup/toolState";
+import { markupCommands } from "../markup/workspace";
+import type { DocumentSession } from "../session/documentSession";
+import type { Store } from "../state/store";
 import { positionGet, positionSet, recentAdd, recentRemove } from "../host/commands";
 import { askChoice } from "../state/messages";
 import type { DropSources } from "./dropping";
@@ -29,7 +35,7 @@ export function createAppShell({ features = {}, paintMarkup }: AppParts = {}): S
       createDocument: (engine, source, password) =>
         new EditableDocument(
           { engine, source, ...(password === undefined ? {} : { password }) },
-          { createEngine: createDocumentEngine, ...(paintMarkup ? { paintMarkup } : {}) },
+          { createEngine: createDocumentEngine, paintMarkup: paintMarkup ?? createCanvasPainter(shapedTextDrawing) },
         ),
       positionGet,
       positionSet,
@@ -39,4 +45,21 @@ export function createAppShell({ features = {}, paintMarkup }: AppParts = {}): S
     },
     { features },
   );
+}
+
+/** The markup tools as shell features: keys and the title bar's button act on the active session. */
+export function markupFeatures(tools: MarkupToolStore): ShellFeatures {
+  const commands = (session: DocumentSession) => markupCommands(session.document, tools, session.hideMarkup);
+  return {
+    deleteSelectedMarkup: (session) => commands(session).deleteSelected(),
+    markupEscape: (session) => commands(session).escape(),
+    moveSelectedMarkup: (session, dx, dy) => commands(session).nudge(dx, dy),
+    toggleMarkupToolbar: () => tools.set({ open: !tools.get().open }),
+    markupToolbarOpen: tools.get().open,
+  };
+}
+
+/** Keeps the title bar's markup button pressed while the bar is open. */
+export function followMarkupBar(tools: MarkupToolStore, features: Store<ShellFeatures>): () => void {
+  return tools.subscribe(({ open }) => features.set({ markupToolbarOpen: open }));
 }

@@ -1,0 +1,234 @@
+// The markup of one page in the page view: the drawing, the hit targets, the selection frame with
+// its handles, drags that move or resize, and the drawing surface of the pointer tools.
+import { useEffect, useMemo, useRef, useState, type PointerEvent as ReactPointerEvent } from "react";
+import type { EditableDocument } from "../document/editableDocument";
+import type { PageRef } from "../document/pageRef";
+import { viewRotationOf } from "../document/viewTransform";
+import { useStore } from "../state/useStore";
+import { moveItem, resizeItem, type Handle } from "./editing";
+import { addMarkup, select, updateSelected } from "./editor";
+import { HitTargets } from "./HitTargets";
+import { MarkupOverlay, svgMatrix } from "./MarkupOverlay";
+import { fileSelectionId, refsToHide, resolveSelection } from "./pageMarkup";
+import { SelectionFrame } from "./SelectionFrame";
+import type { TextDrawing } from "./textDrawing";
+import { isPointerTool, type MarkupToolStore } from "./toolState";
+import { ToolSurface } from "./ToolSurface";
+import { MARKUP_SUBTYPES, type FileAnnotation, type MarkupItem, type Matrix } from "./types";
+
+/** A press must travel this far (screen pixels) before it drags. */
+const DRAG_THRESHOLD = 3;
+
+export interface MarkupLayerProps {
+  readonly doc: EditableDocument;
+  readonly tools: MarkupToolStore;
+  readonly entry: PageRef;
+  /** Tile size in CSS pixels and CSS pixels per view unit. */
+  readonly width: number;
+  readonly height: number;
+  readonly cssScale: number;
+  readonly hideMarkup: boolean;
+  readonly text?: TextDrawing;
+}
+
+interface Drag {
+  readonly pointerId: number;
+  readonly x: number;
+  readonly y: number;
+  readonly item: MarkupItem;
+  readonly handle: Handle | null;
+  readonly change: (item: MarkupItem, dx: number, dy: number) => MarkupItem;
+}
+
+function scaled(m: Matrix, s: number): Matrix {
+  return [m[0] * s, m[1] * s, m[2] * s, m[3] * s, m[4] * s, m[5] * s];
+}
+
+function usePageData(doc: EditableDocument, entry: PageRef) {
+  const [view, setView] = useState<{ entry: PageRef; matrix: Matrix; userUnit: number } | null>(null);
+  const [files, setFiles] = useState<readonly FileAnnotation[]>([]);
+  useEffect(() => {
+    let live = true;
+    Promise.all([doc.transformOf(entry), doc.geometryOf(entry)]).then(
+      ([matrix, geometry]) => live && setView({ entry, matrix, userUnit: geometry.userUnit > 0 ? geometry.userUnit : 1 }),
+      (error: unknown) => console.error("[markup] page transform", error),
+    );
+    return () => {
+      live = false;
+    };
+  }, [doc, entry]);
+  const source = entry.kind === "source" ? `${entry.source}:${entry.index}` : "blank";
+  useEffect(() => {
+    let live = true;
+    doc.annotationsOf(entry).then(
+      (list) => live && setFiles(list.filter((f) => MARKUP_SUBTYPES.has(f.subtype))),
+      () => live && setFiles([]),
+    );
+    return () => {
+      live = false;
+    };
+    // The annotations belong to the source page, not to this version of the entry.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [doc, source]);
+  return { view, files };
+}
+
+export function MarkupLayer(props: MarkupLayerProps) {
+  const { doc, tools, entry, width, height, cssScale, hideMarkup, text } = props;
+  const settings = useStore(tools);
+  const selection = useStore(doc.markupSelection).current;
+  const { view, files } = usePageData(doc, entry);
+  const [drag, setDrag] = useState<Drag | null>(null);
+  const [preview, setPreview] = useState<MarkupItem | null>(null);
+  const moved = useRef(false);
+  const root = useRef<HTMLDivElement>(null);
+  // Drags capture the pointer here: the picked target may be replaced while the drag goes on.
+  const surface = useRef<SVGSVGElement>(null);
+
+  const items = entry.markup?.items ?? [];
+  const mine = selection?.pageId === entry.id ? resolveSelection([entry], selection) : null;
+  const selectedItem = mine?.item ?? null;
+  const isOwn = selectedItem !== null && items.some((i) => i.id === selectedItem.id);
+  const draggedId = drag && moved.current ? drag.item.id : null;
+
+  // The converted item of a selected file annotation is drawn here while the page leaves it out.
+  const drawn = useMemo(() => {
+    let list = items;
+    if (selectedItem && !isOwn) list = [...list, selectedItem];
+    return draggedId ? list.filter((i) => i.id !== draggedId) : list;
+  }, [items, selectedItem, isOwn, draggedId]);
+
+  const hitItems = useMemo(() => (selectedItem && !isOwn ? [...items, selectedItem] : items), [items, selectedItem, isOwn]);
+  const hidden = useMemo(() => refsToHide(entry), [entry]);
+  const fileTargets = useMemo(
+    () => files.filter((f) => !hidden.has(f.ref) && !(mine?.file?.ref === f.ref && selectedItem)),
+    [files, hidden, mine, selectedItem],
+  );
+
+  useEffect(() => {
+    if (!drag) return;
+    const onKey = (event: KeyboardEvent) => {
+      if (event.key !== "Escape") return;
+      event.preventDefault();
+      event.stopPropagation();
+      setDrag(null);
+      setPreview(null);
+    };
+    window.addEventListener("keydown", onKey, { capture: true });
+    return () => window.removeEventListener("keydown", onKey, { capture: true });
+  }, [drag]);
+
+  if (hideMarkup || !view || view.entry.kind !== entry.kind) return null;
+  const css = scaled(view.matrix, cssScale);
+  const interactive = !settings.open || settings.tool === "select";
+  const pointerTool = settings.open && isPointerTool(settings.tool);
+
+  const startDrag = (event: ReactPointerEvent<SVGElement>, item: MarkupItem | null, handle: Handle | null) => {
+    if (!item) return;
+    (surface.current ?? event.currentTarget).setPointerCapture(event.pointerId);
+    moved.current = false;
+    const viewMatrix = view.matrix;
+    const change = handle
+      ? (i: MarkupItem, dx: number, dy: number) => resizeItem(i, handle, dx, dy, viewMatrix)
+      : (i: MarkupItem, dx: number, dy: number) => moveItem(i, dx, dy, viewMatrix);
+    setDrag({ pointerId: event.pointerId, x: event.clientX, y: event.clientY, item, handle, change });
+  };
+
+  const onItemDown = (item: MarkupItem, event: ReactPointerEvent<SVGElement>) => {
+    if (event.button !== 0) return;
+    event.stopPropagation();
+    event.preventDefault();
+    select(doc, { pageId: entry.id, id: item.id });
+    startDrag(event, item, null);
+  };
+
+  const onFileDown = (file: FileAnnotation, event: ReactPointerEvent<SVGElement>) => {
+    if (event.button !== 0) return;
+    event.stopPropagation();
+    event.preventDefault();
+    select(doc, { pageId: entry.id, id: fileSelectionId(file.ref), file });
+    startDrag(event, file.markup, null);
+  };
+
+  const onHandleDown = (handle: Handle, event: ReactPointerEvent<SVGElement>) => {
+    if (event.button !== 0 || !selectedItem) return;
+    event.stopPropagation();
+    event.preventDefault();
+    startDrag(event, selectedItem, handle);
+  };
+
+  const delta = (event: { clientX: number; clientY: number }, d: Drag) => ({
+    dx: (event.clientX - d.x) / cssScale,
+    dy: (event.clientY - d.y) / cssScale,
+  });
+
+  const onPointerMove = (event: ReactPointerEvent<SVGSVGElement>) => {
+    if (!drag || drag.pointerId !== event.pointerId) return;
+    if (!moved.current && Math.hypot(event.clientX - drag.x, event.clientY - drag.y) < DRAG_THRESHOLD) return;
+    moved.current = true;
+    const { dx, dy } = delta(event, drag);
+    setPreview(drag.change(drag.item, dx, dy));
+  };
+
+  const onPointerUp = (event: ReactPointerEvent<SVGSVGElement>) => {
+    if (!drag || drag.pointerId !== event.pointerId) return;
+    const { dx, dy } = delta(event, drag);
+    const commit = moved.current;
+    setDrag(null);
+    setPreview(null);
+    moved.current = false;
+    if (commit) void updateSelected(doc, (item) => drag.change(item, dx, dy));
+  };
+
+  const onPointerCancel = (event: ReactPointerEvent<SVGSVGElement>) => {
+    if (!drag || drag.pointerId !== event.pointerId) return;
+    setDrag(null);
+    setPreview(null);
+    moved.current = false;
+  };
+
+  const onToolItem = (item: MarkupItem, gesture: "shape" | "ink" | "note") => {
+    void addMarkup(doc, [{ pageId: entry.id, item }]).then((done) => {
+      if (!done || gesture === "ink") return;
+      tools.set({ tool: "select" });
+      select(doc, { pageId: entry.id, id: item.id });
+    });
+  };
+
+  const frameItem = preview ?? selectedItem;
+  return (
+    <div ref={root} className={`markup-layer${interactive ? " interactive" : ""}`} data-page-id={entry.id}>
+      <MarkupOverlay items={drawn} matrix={css} width={width} height={height} text={text} />
+      {preview && <MarkupOverlay items={[preview]} matrix={css} width={width} height={height} text={text} />}
+      <svg
+        ref={surface}
+        className="markup-overlay markup-interactive"
+        width={width}
+        height={height}
+        onPointerMove={onPointerMove}
+        onPointerUp={onPointerUp}
+        onPointerCancel={onPointerCancel}
+      >
+        {interactive && (
+          <g transform={svgMatrix(css)}>
+            <HitTargets items={hitItems} files={fileTargets} pixelsPerUnit={Math.hypot(css[0], css[1])} onItemDown={onItemDown} onFileDown={onFileDown} />
+          </g>
+        )}
+        {interactive && frameItem && (
+          <SelectionFrame item={frameItem} css={css} viewRotation={viewRotationOf(view.matrix)} onHandleDown={onHandleDown} />
+        )}
+      </svg>
+      {pointerTool && (
+        <ToolSurface
+          tool={settings.tool}
+          settings={settings}
+          view={view.matrix}
+          page={{ viewWidth: width / cssScale, viewHeight: height / cssScale }}
+          cssScale={cssScale}
+          userUnit={view.userUnit}
+          onItem={onToolItem}
+        />
+      )}
+    </div>
+  );
+}

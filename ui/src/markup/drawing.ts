@@ -1,0 +1,75 @@
+// Pure geometry of the drawing tools: default sizes, Shift constraints and ink simplification.
+import type { Point } from "./types";
+
+/** Releases closer than this (view units) to the press count as a click. */
+export const CLICK_DISTANCE = 4;
+const INK_TOLERANCE = 0.35;
+
+export type DragShape = "square" | "circle" | "line" | "arrow";
+
+/**
+ * The end point of a shape drag in view space: a click gives the default size (72 × 48, or a
+ * 72-long line), Shift makes lines snap to 45° and boxes square.
+ */
+export function dragEnd(shape: DragShape, start: Point, current: Point, shift: boolean, userUnit: number): Point {
+  const isLine = shape === "line" || shape === "arrow";
+  let dx = current.x - start.x;
+  let dy = current.y - start.y;
+  if (Math.hypot(dx, dy) < CLICK_DISTANCE) {
+    dx = 72 * userUnit;
+    dy = isLine ? 0 : 48 * userUnit;
+  }
+  if (shift) {
+    if (isLine) {
+      const length = Math.hypot(dx, dy);
+      const angle = Math.round(Math.atan2(dy, dx) / (Math.PI / 4)) * (Math.PI / 4);
+      dx = length * Math.cos(angle);
+      dy = length * Math.sin(angle);
+    } else {
+      const side = Math.max(Math.abs(dx), Math.abs(dy));
+      dx = dx < 0 ? -side : side;
+      dy = dy < 0 ? -side : side;
+    }
+  }
+  return { x: start.x + dx, y: start.y + dy };
+}
+
+/** Ramer–Douglas–Peucker: drops points closer than the tolerance to the simplified line. */
+export function simplifyPolyline(points: readonly Point[], tolerance: number = INK_TOLERANCE): Point[] {
+  if (points.length <= 2) return points.slice();
+  const keep = new Array<boolean>(points.length).fill(false);
+  keep[0] = true;
+  keep[points.length - 1] = true;
+  const stack: [number, number][] = [[0, points.length - 1]];
+  while (stack.length > 0) {
+    const [first, last] = stack.pop()!;
+    let farthest = -1;
+    let distance = tolerance;
+    for (let i = first + 1; i < last; i++) {
+      const d = distanceToSegment(points[i], points[first], points[last]);
+      if (d > distance) {
+        distance = d;
+        farthest = i;
+      }
+    }
+    if (farthest >= 0) {
+      keep[farthest] = true;
+      stack.push([first, farthest], [farthest, last]);
+    }
+  }
+  return points.filter((_, i) => keep[i]);
+}
+
+function distanceToSegment(p: Point, a: Point, b: Point): number {
+  const dx = b.x - a.x;
+  const dy = b.y - a.y;
+  const lengthSquared = dx * dx + dy * dy;
+  if (lengthSquared === 0) return Math.hypot(p.x - a.x, p.y - a.y);
+  const t = Math.max(0, Math.min(1, ((p.x - a.x) * dx + (p.y - a.y) * dy) / lengthSquared));
+  return Math.hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+/** An ink stroke as stored: simplified, coordinates rounded to 2 decimals. */
+export function inkStroke(points: readonly Point[]): Point[] {
+  return simplifyPolyline(points).map((p) => ({ x: Math.round(p.x * 100) / 100, y: Math.round(p.y * 100) / 100 }));
+}

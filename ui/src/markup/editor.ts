@@ -1,0 +1,108 @@
+// Markup edits on a document: every change passes the edit guard and is one undoable step.
+import type { EditableDocument } from "../document/editableDocument";
+import { editGuard } from "../document/pageOperations";
+import type { PageList, PageRef } from "../document/pageRef";
+import type { MarkupSelection } from "../document/selection";
+import { showToast } from "../state/messages";
+import { moveItem } from "./editing";
+import {
+  addItems,
+  editFileAnnotation,
+  removeFileAnnotation,
+  removeItems,
+  resolveSelection,
+  updateItems,
+} from "./pageMarkup";
+import type { MarkupItem, Matrix } from "./types";
+
+/** The part of a document that markup editing uses. */
+export type MarkupDocument = Pick<
+  EditableDocument,
+  "pages" | "edit" | "editBlockedReason" | "markupSelection" | "transformOf" | "subscribe"
+>;
+
+export function selectionOf(doc: MarkupDocument): MarkupSelection {
+  return doc.markupSelection.get().current;
+}
+
+export function select(doc: MarkupDocument, selection: MarkupSelection): void {
+  doc.markupSelection.set({ current: selection });
+}
+
+/** Runs one page-list change through the edit guard; answers whether it was allowed. */
+async function guardedEdit(doc: MarkupDocument, change: (list: PageList) => PageList): Promise<boolean> {
+  const refused = await editGuard(doc as EditableDocument);
+  if (refused) {
+    for (const message of refused.messages) showToast(message);
+    return false;
+  }
+  doc.edit(change);
+  return true;
+}
+
+export function addMarkup(doc: MarkupDocument, additions: readonly { pageId: string; item: MarkupItem }[]): Promise<boolean> {
+  return guardedEdit(doc, (list) => addItems(list, additions));
+}
+
+/**
+ * Changes the selected item: in place when it is one of the page's items, otherwise through the
+ * file annotation it was picked from, which turns that annotation into an item.
+ */
+export async function updateSelected(doc: MarkupDocument, change: (item: MarkupItem) => MarkupItem): Promise<boolean> {
+  const selection = selectionOf(doc);
+  const resolved = resolveSelection(doc.pages, selection);
+  if (!selection || !resolved?.item) return false;
+  const before = resolved.item;
+  const after = change(before);
+  if (after === before) return false;
+  const ownItem = resolved.entry.markup?.items.some((i) => i.id === before.id) ?? false;
+  return guardedEdit(doc, (list) =>
+    ownItem
+      ? updateItems(list, selection.pageId, new Set([before.id]), change)
+      : editFileAnnotation(list, selection.pageId, before, change),
+  );
+}
+
+export async function deleteSelected(doc: MarkupDocument): Promise<boolean> {
+  const selection = selectionOf(doc);
+  const resolved = resolveSelection(doc.pages, selection);
+  if (!selection || !resolved) return false;
+  const ownItem = resolved.item !== null && (resolved.entry.markup?.items.some((i) => i.id === resolved.item!.id) ?? false);
+  const done = await guardedEdit(doc, (list) =>
+    ownItem
+      ? removeItems(list, selection.pageId, new Set([selection.id]))
+      : resolved.file
+        ? removeFileAnnotation(list, selection.pageId, resolved.file.ref)
+        : list,
+  );
+  if (done) select(doc, null);
+  return done;
+}
+
+export function recolour(doc: MarkupDocument, color: string): Promise<boolean> {
+  return updateSelected(doc, (item) => (item.color === color ? item : { ...item, color }));
+}
+
+export function setStrokeWidth(doc: MarkupDocument, width: number): Promise<boolean> {
+  return updateSelected(doc, (item) =>
+    "strokeWidth" in item && item.strokeWidth !== width ? { ...item, strokeWidth: width } : item,
+  );
+}
+
+export function setFontSize(doc: MarkupDocument, size: number): Promise<boolean> {
+  return updateSelected(doc, (item) => (item.kind === "freetext" && item.fontSize !== size ? { ...item, fontSize: size } : item));
+}
+
+export function setLock(doc: MarkupDocument, lock: boolean): Promise<boolean> {
+  return updateSelected(doc, (item) => (item.kind === "signature" && item.lock !== lock ? { ...item, lock } : item));
+}
+
+/** Moves the selection by a view-space vector; false when nothing is selected. */
+export function nudgeSelected(doc: MarkupDocument, dx: number, dy: number): boolean {
+  const selection = selectionOf(doc);
+  const resolved = resolveSelection(doc.pages, selection);
+  if (!resolved?.item) return false;
+  const entry: PageRef = resolved.entry;
+  void doc.transformOf(entry).then((view: Matrix) => updateSelected(doc, (item) => moveItem(item, dx, dy, view)));
+  return true;
+}

@@ -1,0 +1,165 @@
+// Markup in the real program with real pointer and keyboard input through the X server: a
+// rectangle, an ink stroke, a highlight over selected text, moving and deleting annotations of the
+// file, and undoing everything back to the clean title.
+import { copyFileSync, mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { startApp, waitFor, type RunningApp } from "./harness";
+import { click, drag, press, waitForDocument, waitForPaintedPage, windowTitle, type Point } from "./reading-support";
+
+const FIXTURE = fileURLToPath(new URL("../fixtures/markup.pdf", import.meta.url));
+const CLEAN_TITLE = "markup.pdf \u2014 Korvia Viewer";
+
+interface Drawn {
+  readonly id: string;
+  readonly kind: string;
+  readonly origin: string | null;
+  /** Bounding box in the page's user space (points, y up). */
+  readonly box: { x: number; y: number; w: number; h: number };
+}
+
+/** The items drawn on page 1, read from its markup overlay. */
+function items(app: RunningApp): Promise<Drawn[]> {
+  return app.exec<Drawn[]>(`
+    const tile = document.querySelector('.page-tile[data-page="1"]');
+    if (!tile) return [];
+    const t = tile.getBoundingClientRect();
+    const scale = t.width / 612;
+    const seen = new Map();
+    for (const g of tile.querySelectorAll(".markup-layer > svg g[data-item-id]")) {
+      const r = g.getBoundingClientRect();
+      if (seen.has(g.dataset.itemId)) continue;
+      seen.set(g.dataset.itemId, {
+        id: g.dataset.itemId,
+        kind: g.dataset.kind,
+        origin: g.dataset.origin ?? null,
+        box: { x: (r.left - t.left) / scale, y: 792 - (r.bottom - t.top) / scale, w: r.width / scale, h: r.height / scale },
+      });
+    }
+    return [...seen.values()];`);
+}
+
+function itemCount(app: RunningApp, count: number): Promise<Drawn[]> {
+  return waitFor(
+    async () => {
+      const list = await items(app);
+      return list.length === count && list;
+    },
+    `${count} markup items`,
+    20000,
+  );
+}
+
+/** A viewport point of page 1 given in points from the page's top-left corner. */
+function at(app: RunningApp, x: number, y: number): Promise<Point> {
+  return app.exec<Point>(
+    `const r = document.querySelector('.page-tile[data-page="1"]').getBoundingClientRect();
+     const s = r.width / 612;
+     return { x: r.left + args[0] * s, y: r.top + args[1] * s };`,
+    x,
+    y,
+  );
+}
+
+async function line(app: RunningApp, from: [number, number], to: [number, number], steps = 6): Promise<void> {
+  const a = await at(app, ...from);
+  const b = await at(app, ...to);
+  const path = Array.from({ length: steps }, (_, i) => ({
+    x: a.x + ((b.x - a.x) * (i + 1)) / steps,
+    y: a.y + ((b.y - a.y) * (i + 1)) / steps,
+  }));
+  await drag(app, a, path);
+}
+
+function waitForTitle(app: RunningApp, clean: boolean): Promise<string> {
+  return waitFor(
+    async () => {
+      const title = windowTitle(app);
+      return (title === CLEAN_TITLE) === clean && title;
+    },
+    clean ? "the clean title" : "the unsaved mark",
+    20000,
+  );
+}
+
+describe("markup with real input", () => {
+  let work: string;
+  let app: RunningApp;
+
+  beforeAll(async () => {
+    work = mkdtempSync(join(tmpdir(), "korvia-e2e-markup-"));
+    const file = join(work, "markup.pdf");
+    copyFileSync(FIXTURE, file);
+    app = await startApp({ args: [file], cwd: work });
+    await waitForDocument(app);
+    await waitForPaintedPage(app, 1);
+  });
+
+  afterAll(async () => {
+    await app?.close();
+    if (work) rmSync(work, { recursive: true, force: true });
+  });
+
+  it("opens the markup bar with Ctrl+Shift+A", async () => {
+    await press(app, "ctrl+shift+a");
+    await waitFor(() => app.exec<boolean>(`return !!document.querySelector('[role="toolbar"][aria-label="Markup"]');`), "the markup bar");
+  });
+
+  it("draws a rectangle and an ink stroke", async () => {
+    await click(app, '.markup-bar [aria-label="Rectangle"]');
+    await line(app, [300, 420], [420, 480]);
+    const [square] = await itemCount(app, 1);
+    expect(square.kind).toBe("square");
+    expect(square.box.x).toBeCloseTo(300, -1);
+    expect(square.box.w).toBeCloseTo(120, -1);
+    expect(square.box.h).toBeCloseTo(60, -1);
+    await waitForTitle(app, false);
+
+    await click(app, '.markup-bar [aria-label="Draw"]');
+    await line(app, [100, 560], [250, 600], 10);
+    const list = await itemCount(app, 2);
+    expect(list[1].kind).toBe("ink");
+    expect(list[1].box.x).toBeCloseTo(100, -1);
+    expect(list[1].box.w).toBeCloseTo(150, -1);
+  });
+
+  it("highlights text selected with the mouse", async () => {
+    await click(app, '.markup-bar [aria-label="Highlight"]');
+    // Drag across the first line of text, from left of its first letter to past its end.
+    await line(app, [70, 80], [330, 80], 8);
+    const list = await itemCount(app, 3);
+    const highlight = list.find((i) => i.kind === "highlight")!;
+    expect(highlight.box.y).toBeLessThan(700);
+    expect(highlight.box.y + highlight.box.h).toBeGreaterThan(718);
+  });
+
+  it("moves the file's square and deletes its note", async () => {
+    await click(app, '.markup-bar [aria-label="Select markup"]');
+    // The file's blue square spans 100..200 × 412..492 from the top; drag it 60 to the right.
+    await line(app, [150, 450], [210, 450]);
+    const list = await itemCount(app, 4);
+    const moved = list.find((i) => i.origin !== null)!;
+    expect(moved.kind).toBe("square");
+    expect(moved.box.x).toBeCloseTo(161, -1);
+    // The file's annotation is no longer offered where it was: the item stands for it.
+    const fileTargetAtOldPlace = await app.exec<boolean>(`
+      const hits = document.elementsFromPoint(...args);
+      return hits.some((el) => el.matches && el.matches('.markup-hit[data-file-ref]'));`, ...Object.values(await at(app, 120, 450)));
+    expect(fileTargetAtOldPlace).toBe(false);
+
+    // The note of the file at 400..420 × 472..492 from the top: select it and delete it.
+    await click(app, ".markup-hit[data-file-ref]");
+    await press(app, "Delete");
+    await waitFor(() => app.exec<boolean>(`return document.querySelectorAll(".markup-hit[data-file-ref]").length === 0;`), "the note to be removed");
+  });
+
+  it("undoes every step back to the clean title", async () => {
+    await press(app, "Escape");
+    for (let i = 0; i < 5; i++) await press(app, "ctrl+z");
+    await itemCount(app, 0);
+    await waitForTitle(app, true);
+    await waitFor(() => app.exec<boolean>(`return document.querySelectorAll(".markup-hit[data-file-ref]").length === 2;`), "both file annotations back");
+  });
+});
