@@ -1,24 +1,23 @@
 import "./host/polyfills";
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
+import { Tooltip } from "radix-ui";
 import "./styles/base.css";
 import "./styles/shell.css";
 import "./styles/messages.css";
 import "./markup/markup.css";
 import { createMarkupToolStore } from "./markup/toolState";
+import { printFeatures } from "./print";
+import { createSaveRoutine } from "./save";
 import { App } from "./shell/App";
 import { createAppShell, followMarkupBar, markupFeatures, sources } from "./shell/appShell";
 import { DocumentView } from "./shell/DocumentView";
-import { Tooltip } from "radix-ui";
-import { printFeatures } from "./print";
-import { createSaveRoutine } from "./save";
-import { configureTextAssets, fetchedTextAssets } from "./text";
 import { runCloseGuard } from "./shell/startup";
+import { configureTextAssets, fetchedTextAssets } from "./text";
 import { createHostUpdater } from "./update/hostUpdater";
 import { registerUpdates } from "./update/registerUpdates";
 import { UpdateBanner } from "./update/UpdateBanner";
 import { appWriterDeps } from "./writer/appDeps";
-import { pendingMarkupGeometry } from "./writer/pendingMarkup";
 
 // Fonts and the subsetting module are read from the UI's own assets, beside index.html.
 configureTextAssets(fetchedTextAssets(document.baseURI));
@@ -29,7 +28,7 @@ const shell = createAppShell({
   features: {
     ...markupFeatures(markupTools),
     ...printFeatures(),
-    saveRoutine: createSaveRoutine(() => appWriterDeps(pendingMarkupGeometry)),
+    saveRoutine: createSaveRoutine(appWriterDeps),
   },
 });
 followMarkupBar(markupTools, shell.features);

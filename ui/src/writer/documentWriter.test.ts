@@ -408,3 +408,22 @@ describe("round trips over the engine's fixtures", () => {
     expect((await DocumentWriter.open(readFileSync(out.path))).signedFields()).toEqual(["Approval", "Group.Inner"]);
   });
 });
+
+describe("with the markup model's own drawing", () => {
+  test("highlight and underline appearances as the editor draws them", async () => {
+    const { markupGeometry } = await import("./appDeps");
+    const [p1] = main(1);
+    const quad = [100, 214, 200, 214, 100, 200, 200, 200] as const;
+    const items: MarkupItem[] = [
+      { id: "m1", kind: "highlight", color: "#ffd400", opacity: 1, quads: [quad] },
+      { id: "m2", kind: "underline", color: "#000000", opacity: 1, quads: [quad] },
+    ];
+    const writer = await DocumentWriter.open(pagesPdf(1));
+    const out = written(await writer.build([withMarkup(p1, items)], new Map(), { ...deps, markup: markupGeometry }));
+    opened.push(out);
+    expect(out.qpdfCheck().status).toBe(0);
+    const plain = out.plain();
+    expect(plain).toContain("q /GS0 gs 1 0.831 0 rg 100 214 m 200 214 l 200 200 l 100 200 l h f Q");
+    expect(plain).toContain("q 0 0 0 RG 1 w 0 J 1 j 100 201.12 m 200 201.12 l S Q");
+  });
+});

@@ -33,11 +33,11 @@ const tag = (t: string) => ((t.charCodeAt(0) << 24) | (t.charCodeAt(1) << 16) | 
  * A subsetter over the module `load` supplies. The module is instantiated at first use and kept;
  * after a failed load the next call tries again.
  */
-export function createSubsetter(load: () => Promise<BufferSource>): Subsetter {
+export function createSubsetter(load: () => Promise<Uint8Array>): Subsetter {
   let instance: Promise<SubsetExports> | null = null;
   const module = () => {
     instance ??= load()
-      .then((bytes) => WebAssembly.instantiate(bytes, {}))
+      .then((bytes) => WebAssembly.instantiate(new Uint8Array(bytes), {}))
       .then(({ instance: i }) => {
         const exports = i.exports as unknown as SubsetExports & { _initialize?: () => void };
         exports._initialize?.();

@@ -39,6 +39,20 @@ function unlockFolder(dir: string): void {
   execFileSync("chmod", ["755", dir]);
 }
 
+/** Opens a new `pages`-page file `name` in its own folder and turns page 1: the tab has unsaved changes. */
+async function openTurned(folder: string, name: string, pages: number): Promise<{ app: RunningApp; dir: string; file: string }> {
+  const dir = join(work, folder);
+  mkdirSync(dir);
+  const file = join(dir, name);
+  await writePdf(file, numberedPages(pages));
+  const app = await startApp({ args: [file], cwd: work });
+  await waitForDocument(app);
+  await focusDocument(app);
+  await press(app, "ctrl+r");
+  await waitFor(async () => windowTitle(app) === `${DOT}${name}${SUFFIX}`, "the unsaved mark");
+  return { app, dir, file };
+}
+
 describe("saving", () => {
   let app: RunningApp | undefined;
 
@@ -48,15 +62,9 @@ describe("saving", () => {
   });
 
   it("Ctrl+S writes the rotation into the file, which reopens with a clean title", async () => {
-    const dir = join(work, "ok");
-    mkdirSync(dir);
-    const file = join(dir, "doc.pdf");
-    await writePdf(file, numberedPages(3));
-    app = await startApp({ args: [file], cwd: dir });
-    await waitForDocument(app);
-    await focusDocument(app);
-    await press(app, "ctrl+r");
-    await waitFor(async () => windowTitle(app!) === `${DOT}doc.pdf${SUFFIX}`, "the unsaved mark");
+    const opened = await openTurned("ok", "doc.pdf", 3);
+    app = opened.app;
+    const { dir, file } = opened;
 
     await press(app, "ctrl+s");
     await waitFor(async () => windowTitle(app!) === `doc.pdf${SUFFIX}`, "the clean title after saving", 30000);
@@ -70,16 +78,10 @@ describe("saving", () => {
   });
 
   it("Save As through the save dialog writes a new file and the tab moves to it", async () => {
-    const dir = join(work, "as");
-    mkdirSync(dir);
-    const file = join(dir, "orig.pdf");
-    await writePdf(file, numberedPages(2));
+    const opened = await openTurned("as", "orig.pdf", 2);
+    app = opened.app;
+    const { dir, file } = opened;
     const before = readFileSync(file);
-    app = await startApp({ args: [file], cwd: dir });
-    await waitForDocument(app);
-    await focusDocument(app);
-    await press(app, "ctrl+r");
-    await waitFor(async () => windowTitle(app!) === `${DOT}orig.pdf${SUFFIX}`, "the unsaved mark");
 
     await press(app, "ctrl+shift+s");
     // The chooser opens with the file's name selected in its name field: replace it with a path.
@@ -109,16 +111,10 @@ describe("saving", () => {
   });
 
   it("a folder that refuses the file leaves the document with its unsaved changes", async (ctx) => {
-    const dir = join(work, "locked");
-    mkdirSync(dir);
-    const file = join(dir, "doc.pdf");
-    await writePdf(file, numberedPages(2));
+    const opened = await openTurned("locked", "doc.pdf", 2);
+    app = opened.app;
+    const { dir, file } = opened;
     const before = readFileSync(file);
-    app = await startApp({ args: [file], cwd: work });
-    await waitForDocument(app);
-    await focusDocument(app);
-    await press(app, "ctrl+r");
-    await waitFor(async () => windowTitle(app!) === `${DOT}doc.pdf${SUFFIX}`, "the unsaved mark");
     if (!lockFolder(dir)) {
       unlockFolder(dir);
       ctx.skip();
