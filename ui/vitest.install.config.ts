@@ -7,7 +7,8 @@ export default defineConfig({
     include: ["tests/install/**/*.test.ts"],
     environment: "node",
     fileParallelism: false,
-    testTimeout: 300000,
+    // Building and checking the package takes minutes on a loaded two-core machine.
+    testTimeout: 600000,
     hookTimeout: 120000,
   },
 });
