@@ -49,7 +49,7 @@ describe("native print", () => {
   it("asks the dialog with the document's page count, clamped page and orientation, then sends the bytes", async () => {
     const { host, sendProgress } = fakeHost();
     const seen: unknown[] = [];
-    host.nativePrintRun.mockImplementation(async () => {
+    vi.mocked(host.nativePrintRun).mockImplementation(async () => {
       sendProgress({ done: 2, total: 6 });
       seen.push(flow.progress.get());
       return "done";
