@@ -28,7 +28,9 @@ beforeEach(async () => {
     messages.answers.length = 0;
     messages.settled.length = 0;
   });
-  await page.locator(".toast-dismiss").click({ timeout: 500 }).catch(() => {});
+  // A toast left by the previous test is dismissed the way a user would; it must then be gone.
+  if ((await page.locator(".toast").count()) > 0) await page.locator(".toast-dismiss").click();
+  await expect.poll(() => page.locator(".toast").count()).toBe(0);
   await page.mouse.move(0, 0);
 });
 

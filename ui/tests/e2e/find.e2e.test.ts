@@ -154,8 +154,13 @@ describe("find in document", () => {
     await typeText(app, "haystacks");
     await waitFor(async () => (await findState(app)).count === "No results", "No results", 20000);
     expect(await app.exec<number>(`return document.querySelectorAll(".page-tile .hl").length;`)).toBe(0);
+    await app.exec(`window.__keysSeen = []; window.addEventListener("keydown", (e) => window.__keysSeen.push(e.key), true);`);
     await press(app, "F3");
+    // F3 has reached the page and two frames have been drawn since: whatever it started shows by now.
+    await waitFor(() => app.exec<boolean>(`return window.__keysSeen.includes("F3");`), "the F3 key");
+    await app.exec(`await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));`);
     expect((await findState(app)).count).toBe("No results");
+    expect(await app.exec<number>(`return document.querySelectorAll(".page-tile .hl").length;`)).toBe(0);
 
     await press(app, "Escape");
     await waitFor(() => app.exec<boolean>(`return !document.querySelector('[role="search"]');`), "the bar to close");

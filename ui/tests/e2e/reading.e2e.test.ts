@@ -418,9 +418,13 @@ describe("reordering pages in the sidebar", () => {
     );
     await waitFor(() => app.exec<boolean>(`return !!document.querySelector(".sidebar-drag-badge");`), "the drag badge");
     expect(await visibleText(app, ".sidebar-drag-badge")).toBe("1 page");
+    await app.exec(`window.__releases = 0; window.addEventListener("pointerup", () => window.__releases++, true);`);
     await press(app, "Escape");
+    await waitFor(() => app.exec<boolean>(`return !document.querySelector(".sidebar-drag-badge");`), "the drag to end");
     releaseButton(app);
-    await app.exec(`await new Promise((r) => setTimeout(r, 300));`);
+    // The release has reached the page and two frames have been drawn since: a drop would show by now.
+    await waitFor(() => app.exec<boolean>(`return window.__releases > 0;`), "the button release");
+    await app.exec(`await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));`);
     expect(await thumbIds()).toEqual(before);
     expect(await order()).toEqual(["1", "2", "3", "4", "5"]);
     expect(await app.exec<boolean>(`return !!document.querySelector(".sidebar-drag-badge");`)).toBe(false);
