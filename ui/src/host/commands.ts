@@ -147,3 +147,45 @@ export function updateCheck(): Promise<UpdateCheckAnswer> {
 export async function updateInstall(): Promise<void> {
   await invoke("update_install");
 }
+
+/** What the native print dialog is opened with. */
+export interface PrintDialogRequest {
+  readonly pageCount: number;
+  readonly currentPage: number;
+  readonly landscape: boolean;
+  readonly marginIn: number;
+  readonly docName: string;
+  readonly password: string | null;
+}
+
+export interface PrintProgressPayload {
+  readonly done: number;
+  readonly total: number;
+}
+
+/** Without the host there is no native printing. */
+export function nativePrintAvailable(): Promise<boolean> {
+  return hasHost() ? invoke<boolean>("native_print_available") : Promise.resolve(false);
+}
+
+export function nativePrintDialog(request: PrintDialogRequest): Promise<number | null> {
+  return invoke<number | null>("native_print_dialog", { request });
+}
+
+export function nativePrintRun(bytes: Uint8Array): Promise<"done" | "cancelled"> {
+  return invokeWithBody<"done" | "cancelled">("native_print_run", bytes);
+}
+
+export async function nativePrintCancel(): Promise<void> {
+  await invoke<null>("native_print_cancel");
+}
+
+/** The web view's print dialog; without the host, the browser's own print. */
+export async function printSystemDialog(): Promise<void> {
+  if (hasHost()) await invoke<null>("print_system_dialog");
+  else window.print();
+}
+
+export function onPrintProgress(handler: (payload: PrintProgressPayload) => void): Unlisten {
+  return listen<PrintProgressPayload>("print-progress", handler);
+}

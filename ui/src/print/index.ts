@@ -1,7 +1,5 @@
 // Printing as the shell uses it: one print flow for the window, wired to the host.
 import { showToast } from "../state/messages";
-import type { DocumentSession } from "../session/documentSession";
-import type { ShellFeatures } from "../shell/features";
 import { PrintFlow } from "./printFlow";
 import { hostPrinting } from "./printHost";
 import { printSettingsStore } from "./printSettings";
@@ -22,10 +20,3 @@ export const printFlow = new PrintFlow({
   marginIn: () => printSettingsStore.get().marginIn,
   showToast,
 });
-
-/** The shell's "Print…" item and Ctrl P, for the active tab's session. */
-export function printFeatures(): ShellFeatures {
-  return {
-    print: (session: DocumentSession) => void printFlow.print(session.document, session.viewerState.get().page),
-  };
-}

@@ -7,6 +7,7 @@ import { createCanvasPainter } from "../markup/canvasPainter";
 import { shapedTextDrawing } from "../text/shapedTextDrawing";
 import type { MarkupToolStore } from "../markup/toolState";
 import { markupCommands } from "../markup/workspace";
+import { printFlow } from "../print";
 import type { DocumentSession } from "../session/documentSession";
 import type { Store } from "../state/store";
 import { positionGet, positionSet, recentAdd, recentRemove } from "../host/commands";
@@ -62,4 +63,11 @@ export function markupFeatures(tools: MarkupToolStore): ShellFeatures {
 /** Keeps the title bar's markup button pressed while the bar is open. */
 export function followMarkupBar(tools: MarkupToolStore, features: Store<ShellFeatures>): () => void {
   return tools.subscribe(({ open }) => features.set({ markupToolbarOpen: open }));
+}
+
+/** The shell's "Print…" item and Ctrl P, for the active tab's session. */
+export function printFeatures(): ShellFeatures {
+  return {
+    print: (session: DocumentSession) => void printFlow.print(session.document, session.viewerState.get().page),
+  };
 }

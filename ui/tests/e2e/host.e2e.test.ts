@@ -59,8 +59,12 @@ describe("host on a real display", () => {
       "style-src": ["'self'", "'unsafe-inline'"],
       "font-src": ["'self'", "data:"],
       "script-src": ["'self'", "'wasm-unsafe-eval'"],
-      "worker-src": ["'self'", "blob:"],
+      "worker-src": ["'self'"],
       "connect-src": ["'self'", "ipc:", "ipc://localhost"],
+      "object-src": ["'none'"],
+      "base-uri": ["'none'"],
+      "form-action": ["'none'"],
+      "frame-src": ["'none'"],
     });
     const missing = await app.exec<number>(
       `return (await fetch("korvia://localhost/no/such/file.js")).status;`,
