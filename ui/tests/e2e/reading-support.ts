@@ -126,7 +126,8 @@ export function waitForDocument(app: RunningApp, timeoutMs = 30000): Promise<num
 export function windowTitle(app: RunningApp): string {
   const tree = execFileSync("xwininfo", ["-root", "-tree"], { env: app.env }).toString();
   const ours = [...tree.matchAll(/^\s+0x[0-9a-f]+ "([^"]*)": \(("[^"]*") ("[^"]*")\)\s+(\d+)x(\d+)/gm)]
-    .filter((m) => /korvia/i.test(m[2] + m[3]) && Number(m[4]) > 1 && Number(m[5]) > 1)
+    // Windows named after the program itself (GDK's leader, a closed dialog's leftovers) carry no title.
+    .filter((m) => /korvia/i.test(m[2] + m[3]) && m[1] !== "korvia-viewer" && Number(m[4]) > 1 && Number(m[5]) > 1)
     .map((m) => m[1]);
   if (ours.length !== 1) throw new Error(`expected one named Korvia Viewer window, found: ${JSON.stringify(ours)}`);
   return ours[0];
