@@ -1,5 +1,5 @@
 // The markup bar above the page view: tools, colours, line widths, font size, lock and delete.
-import { useSyncExternalStore } from "react";
+import { useSyncExternalStore, type CSSProperties, type ReactNode } from "react";
 import type { EditableDocument } from "../document/editableDocument";
 import { useStore } from "../state/useStore";
 import { deleteSelected, recolour, setFontSize, setLock, setStrokeWidth } from "./editor";
@@ -27,6 +27,44 @@ const TOOLS: readonly { tool: MarkupTool; label: string }[] = [
   { tool: "text", label: "Text box" },
   { tool: "note", label: "Note" },
 ];
+
+interface ChoiceGroupProps<T extends string | number> {
+  readonly label: string;
+  readonly choices: readonly T[];
+  readonly checked: T;
+  readonly className: string;
+  readonly disabled?: boolean;
+  readonly describe: (value: T) => { label: string; title?: string; style?: CSSProperties; content?: ReactNode };
+  readonly onChoose: (value: T) => void;
+}
+
+/** A row of radio buttons; pressing one keeps the focus (and the page's text selection) where it is. */
+function ChoiceGroup<T extends string | number>({ label, choices, checked, className, disabled, describe, onChoose }: ChoiceGroupProps<T>) {
+  return (
+    <div className="markup-group" role="radiogroup" aria-label={label}>
+      {choices.map((value) => {
+        const look = describe(value);
+        return (
+          <button
+            key={value}
+            type="button"
+            role="radio"
+            className={className}
+            aria-label={look.label}
+            title={look.title}
+            aria-checked={value === checked}
+            disabled={disabled}
+            style={look.style}
+            onMouseDown={(event) => event.preventDefault()}
+            onClick={() => onChoose(value)}
+          >
+            {look.content}
+          </button>
+        );
+      })}
+    </div>
+  );
+}
 
 export interface MarkupBarProps {
   readonly doc: EditableDocument;
@@ -74,46 +112,37 @@ export function MarkupBar({ doc, tools, chooseTool, openSignatures }: MarkupBarP
           {TOOL_ICONS.signature}
         </button>
       </div>
-      <div className="markup-group" role="radiogroup" aria-label="Colour">
-        {palette.map((color) => (
-          <button
-            key={color}
-            type="button"
-            role="radio"
-            className="swatch"
-            aria-label={`Colour ${color}`}
-            aria-checked={color === checkedColor}
-            style={{ background: color }}
-            onMouseDown={(event) => event.preventDefault()}
-            onClick={() => {
-              tools.set(highlightPalette ? { highlightColor: color } : { color });
-              if (item) void recolour(doc, color);
-            }}
-          />
-        ))}
-      </div>
-      <div className="markup-group" role="radiogroup" aria-label="Line width">
-        {LINE_WIDTHS.map((width) => (
-          <button
-            key={width}
-            type="button"
-            role="radio"
-            className="tool-button width-choice"
-            aria-label={`Line width ${width} pt`}
-            title={`${width} pt`}
-            aria-checked={width === checkedWidth}
-            disabled={widthDisabled}
-            onClick={() => {
-              tools.set({ strokeWidth: width });
-              if (item) void setStrokeWidth(doc, width);
-            }}
-          >
+      <ChoiceGroup
+        label="Colour"
+        choices={palette}
+        checked={checkedColor}
+        className="swatch"
+        describe={(color) => ({ label: `Colour ${color}`, style: { background: color } })}
+        onChoose={(color) => {
+          tools.set(highlightPalette ? { highlightColor: color } : { color });
+          if (item) void recolour(doc, color);
+        }}
+      />
+      <ChoiceGroup
+        label="Line width"
+        choices={LINE_WIDTHS}
+        checked={checkedWidth}
+        className="tool-button width-choice"
+        disabled={widthDisabled}
+        describe={(width) => ({
+          label: `Line width ${width} pt`,
+          title: `${width} pt`,
+          content: (
             <svg width={16} height={16} aria-hidden="true">
               <line x1={2} y1={8} x2={14} y2={8} stroke="currentColor" strokeWidth={Math.min(width, 8)} />
             </svg>
-          </button>
-        ))}
-      </div>
+          ),
+        })}
+        onChoose={(width) => {
+          tools.set({ strokeWidth: width });
+          if (item) void setStrokeWidth(doc, width);
+        }}
+      />
       {showSize && (
         <label className="markup-group">
           Size

@@ -68,6 +68,16 @@ describe("ink simplification", () => {
     expect(simplifyPolyline(points.slice(0, 2))).toEqual(points.slice(0, 2));
     expect(inkStroke([{ x: 1.234, y: 5.678 }])).toEqual([{ x: 1.23, y: 5.68 }]);
   });
+
+  test.each([
+    ["drops points on the line", [[0, 0], [1, 0], [2, 0], [3, 0]], [[0, 0], [3, 0]]],
+    ["keeps a point 0.4 off the line", [[0, 0], [1, 0.4], [2, 0]], [[0, 0], [1, 0.4], [2, 0]]],
+    ["drops a point 0.3 off the line", [[0, 0], [1, 0.3], [2, 0]], [[0, 0], [2, 0]]],
+    ["keeps a corner", [[0, 0], [5, 0], [5, 5]], [[0, 0], [5, 0], [5, 5]]],
+  ])("%s", (_name, input, expected) => {
+    const points = input.map(([x, y]) => ({ x, y }));
+    expect(simplifyPolyline(points).map((p) => [p.x, p.y])).toEqual(expected);
+  });
 });
 
 describe("editing geometry", () => {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { inkArtFromStrokes, simplify } from "./inkArt";
+import { inkArtFromStrokes } from "./inkArt";
 import { defaultSignatureName } from "./names";
 import { movedIds } from "./store";
 import { artFromWire, artToWire, base64ToBytes, bytesToBase64, savedFromWire, type SavedSignature } from "./wire";
@@ -44,16 +44,6 @@ describe("drawn art", () => {
   it("has no art without strokes", () => {
     expect(inkArtFromStrokes([], "#000000")).toBeNull();
     expect(inkArtFromStrokes([[], []], "#000000")).toBeNull();
-  });
-
-  it.each([
-    ["drops points on the line", [[0, 0], [1, 0], [2, 0], [3, 0]], [[0, 0], [3, 0]]],
-    ["keeps a point 0.4 off the line", [[0, 0], [1, 0.4], [2, 0]], [[0, 0], [1, 0.4], [2, 0]]],
-    ["drops a point 0.3 off the line", [[0, 0], [1, 0.3], [2, 0]], [[0, 0], [2, 0]]],
-    ["keeps a corner", [[0, 0], [5, 0], [5, 5]], [[0, 0], [5, 0], [5, 5]]],
-  ])("simplification %s", (_name, input, expected) => {
-    const points = input.map(([x, y]) => ({ x, y }));
-    expect(simplify(points).map((p) => [p.x, p.y])).toEqual(expected);
   });
 });
 
