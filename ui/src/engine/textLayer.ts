@@ -3,6 +3,7 @@
 import "./textLayer.css";
 import { charPositions } from "./charPositions";
 import { pdfjs, type PDFPageProxy } from "./pdfjs";
+import { followSelectionEnd } from "./selectionEnd";
 import { isTextItem } from "./textItems";
 import type { PageTextContent } from "./documentEngine";
 import type { TextLayerTask } from "./types";
@@ -42,6 +43,7 @@ export function buildTextLayer({ load, scale, container, extraRotation }: TextLa
   // An attribute rather than a class: the owner of the container may manage its className.
   container.setAttribute("data-korvia-text-layer", "");
   container.style.setProperty("--scale-factor", String(scale));
+  const stopFollowing = followSelectionEnd(container);
 
   const promise = (async () => {
     const [loadedPage, content] = await load();
@@ -110,6 +112,7 @@ export function buildTextLayer({ load, scale, container, extraRotation }: TextLa
     },
     cancel() {
       cancelled = true;
+      stopFollowing();
       layer?.cancel();
     },
   };

@@ -6,16 +6,22 @@ import type { PageRef } from "../document/pageRef";
 import { viewRotationOf } from "../document/viewTransform";
 import { useStore } from "../state/useStore";
 import { moveItem, resizeItem, type Handle } from "./editing";
-import { addMarkup, select, updateMarkup, updateSelected } from "./editor";
+import { NoteEditor } from "../text/NoteEditor";
+import { noteCardPosition } from "../text/editorPlacement";
+import { TextBoxEditor } from "../text/TextBoxEditor";
+import { loadFonts } from "../text/textService";
+import { boxFrame } from "./boxFrame";
+import { addMarkup, commitTextBox, select, updateMarkup, updateSelected, type TextBoxEdit } from "./editor";
+import { boundingBox } from "./geometry";
 import { HitTargets } from "./HitTargets";
-import { NoteEditor } from "./NoteEditor";
+import { applyMatrix, mapRect } from "./matrix";
 import { MarkupOverlay, svgMatrix } from "./MarkupOverlay";
 import { fileSelectionId, refsToHide, resolveSelection } from "./pageMarkup";
 import { SelectionFrame } from "./SelectionFrame";
 import type { TextDrawing } from "./textDrawing";
 import { isPointerTool, type MarkupToolStore } from "./toolState";
 import { ToolSurface } from "./ToolSurface";
-import { MARKUP_SUBTYPES, type FileAnnotation, type MarkupItem, type Matrix } from "./types";
+import { MARKUP_SUBTYPES, type FileAnnotation, type FreeTextItem, type MarkupItem, type Matrix } from "./types";
 
 /** A press must travel this far (screen pixels) before it drags. */
 const DRAG_THRESHOLD = 3;
@@ -84,6 +90,8 @@ export function MarkupLayer(props: MarkupLayerProps) {
   const moved = useRef(false);
   // A note made by the Note tool takes the keyboard focus in its editor.
   const [focusNote, setFocusNote] = useState<string | null>(null);
+  // The text box open in the text box editor, as it is while typing.
+  const [textEdit, setTextEdit] = useState<TextBoxEdit | null>(null);
   const root = useRef<HTMLDivElement>(null);
   // Drags capture the pointer here: the picked target may be replaced while the drag goes on.
   const surface = useRef<SVGSVGElement>(null);
@@ -93,13 +101,15 @@ export function MarkupLayer(props: MarkupLayerProps) {
   const selectedItem = mine?.item ?? null;
   const isOwn = selectedItem !== null && items.some((i) => i.id === selectedItem.id);
   const draggedId = drag && moved.current ? drag.item.id : null;
+  const editedId = textEdit?.item.id ?? null;
 
-  // The converted item of a selected file annotation is drawn here while the page leaves it out.
+  // The converted item of a selected file annotation is drawn here while the page leaves it out;
+  // the box in the text box editor is the editor's to show.
   const drawn = useMemo(() => {
     let list = items;
     if (selectedItem && !isOwn) list = [...list, selectedItem];
-    return draggedId ? list.filter((i) => i.id !== draggedId) : list;
-  }, [items, selectedItem, isOwn, draggedId]);
+    return draggedId || editedId ? list.filter((i) => i.id !== draggedId && i.id !== editedId) : list;
+  }, [items, selectedItem, isOwn, draggedId, editedId]);
 
   const hitItems = useMemo(() => (selectedItem && !isOwn ? [...items, selectedItem] : items), [items, selectedItem, isOwn]);
   const hidden = useMemo(() => refsToHide(entry), [entry]);
@@ -190,6 +200,33 @@ export function MarkupLayer(props: MarkupLayerProps) {
     moved.current = false;
   };
 
+  const onTextBox = (item: FreeTextItem) => {
+    const open = () => setTextEdit({ isNew: true, pageId: entry.id, item });
+    // The editor measures with the text-box fonts; it opens even when they fail to load.
+    loadFonts().then(open, open);
+  };
+
+  const onTextCommit = (edit: TextBoxEdit, text: string) => {
+    setTextEdit(null);
+    void commitTextBox(doc, edit, text).then((item) => {
+      if (!item || !edit.isNew) return;
+      tools.set({ tool: "select" });
+      select(doc, { pageId: entry.id, id: item.id });
+    });
+  };
+
+  // The first press of a double click selected the item under the pointer.
+  const onDoubleClick = () => {
+    if (!interactive || !selectedItem || !selection) return;
+    if (selectedItem.kind === "freetext") {
+      const item = selectedItem;
+      const open = () => setTextEdit({ isNew: false, target: selection, item });
+      loadFonts().then(open, open);
+    } else if (selectedItem.kind === "note") {
+      setFocusNote(selectedItem.id);
+    }
+  };
+
   const onToolItem = (item: MarkupItem, gesture: "shape" | "ink" | "note") => {
     void addMarkup(doc, [{ pageId: entry.id, item }]).then((done) => {
       if (!done || gesture === "ink") return;
@@ -212,6 +249,7 @@ export function MarkupLayer(props: MarkupLayerProps) {
         onPointerMove={onPointerMove}
         onPointerUp={onPointerUp}
         onPointerCancel={onPointerCancel}
+        onDoubleClick={onDoubleClick}
       >
         {interactive && (
           <g transform={svgMatrix(css)}>
@@ -225,15 +263,27 @@ export function MarkupLayer(props: MarkupLayerProps) {
       {!pointerTool && selectedItem?.kind === "note" && !drag && (
         <NoteEditor
           key={`${entry.id}:${selectedItem.id}`}
-          note={selectedItem}
-          css={css}
+          text={selectedItem.text}
+          {...noteCardPlace(selectedItem, css, width, height)}
           focus={focusNote === selectedItem.id}
           onFocused={() => setFocusNote(null)}
-          onCommit={(text) =>
+          onStore={(text) =>
             void updateMarkup(doc, { pageId: entry.id, id: selectedItem.id, ...(mine?.file ? { file: mine.file } : {}) }, (item) =>
               item.kind === "note" && item.text !== text ? { ...item, text } : item,
             )
           }
+          onEscape={() => select(doc, null)}
+        />
+      )}
+      {textEdit && (
+        <TextBoxEditor
+          key={textEdit.item.id}
+          item={textEdit.item}
+          centre={boxCentre(textEdit.item, css)}
+          scale={Math.hypot(css[0], css[1])}
+          viewRotation={viewRotationOf(view.matrix)}
+          onChange={(item) => setTextEdit((edit) => edit && { ...edit, item })}
+          onCommit={(text) => onTextCommit(textEdit, text)}
         />
       )}
       {pointerTool && (
@@ -245,8 +295,21 @@ export function MarkupLayer(props: MarkupLayerProps) {
           cssScale={cssScale}
           userUnit={view.userUnit}
           onItem={onToolItem}
+          onTextBox={onTextBox}
         />
       )}
     </div>
   );
+}
+
+/** The screen centre of a text box's frame in the layer. */
+function boxCentre(item: FreeTextItem, css: Matrix) {
+  const frame = boxFrame(item.rect, item.rotation);
+  return applyMatrix(css, applyMatrix(frame.toUser, { x: frame.W / 2, y: frame.H / 2 }));
+}
+
+/** Where a note's card sits: beside its icon, inside the page. */
+function noteCardPlace(note: MarkupItem, css: Matrix, width: number, height: number) {
+  const icon = mapRect(css, boundingBox(note));
+  return noteCardPosition({ left: icon.x, top: icon.y, right: icon.x + icon.w }, { width, height });
 }

@@ -5,14 +5,14 @@ import { viewRotationOf } from "../document/viewTransform";
 import { placedSignature } from "../signatures/placement";
 import { signatureFonts } from "../text/fonts";
 import { fontsReady } from "../text/textService";
-import { dragEnd, inkStroke, type DragShape } from "./drawing";
+import { dragEnd, inkStroke, newTextBoxView, type DragShape } from "./drawing";
 import { nextMarkupId } from "./ids";
 import { applyMatrix, boxOfPoints, invertMatrix, mapRect } from "./matrix";
 import { PathNode, svgMatrix } from "./MarkupOverlay";
 import { coalescedPoints, viewPointOf, type PageScreen } from "./pointer";
 import { renderParts } from "./renderParts";
 import { NOTE_COLOR, type MarkupTool, type MarkupToolState } from "./toolState";
-import type { MarkupItem, Matrix, Point } from "./types";
+import type { FreeTextItem, MarkupItem, Matrix, Point, Rect } from "./types";
 
 export interface ToolSurfaceProps {
   readonly tool: MarkupTool;
@@ -24,6 +24,8 @@ export interface ToolSurfaceProps {
   readonly cssScale: number;
   readonly userUnit: number;
   readonly onItem: (item: MarkupItem, gesture: "shape" | "ink" | "note") => void;
+  /** A new, empty text box to open in the text box editor; it joins the page only with text. */
+  readonly onTextBox: (item: FreeTextItem) => void;
 }
 
 interface Gesture {
@@ -37,9 +39,14 @@ interface Gesture {
 const isShape = (tool: MarkupTool): tool is DragShape => tool === "square" || tool === "circle" || tool === "line" || tool === "arrow";
 
 /** The item a gesture makes with the current settings, or null when the tool makes none. */
-export function gestureItem(tool: MarkupTool, settings: MarkupToolState, g: Gesture, view: Matrix, userUnit: number, id: string): MarkupItem | null {
+export function gestureItem(tool: MarkupTool, settings: MarkupToolState, g: Gesture, view: Matrix, page: PageScreen, userUnit: number, id: string): MarkupItem | null {
   const toUser = invertMatrix(view);
   const common = { id, color: settings.color, opacity: 1 };
+  if (tool === "text") {
+    const rect = mapRect(toUser, newTextBoxView(g.start, g.current, settings.fontSize, userUnit, page.viewWidth));
+    const rotation = viewRotationOf(view);
+    return { ...common, kind: "freetext", rect, text: "", fontSize: settings.fontSize, ...(rotation === 0 ? {} : { rotation }) };
+  }
   if (tool === "ink") {
     const stroke = inkStroke(g.points.map((p) => applyMatrix(toUser, p)));
     return { ...common, kind: "ink", strokes: [stroke], strokeWidth: settings.strokeWidth };
@@ -61,7 +68,7 @@ export function gestureItem(tool: MarkupTool, settings: MarkupToolState, g: Gest
 }
 
 export function ToolSurface(props: ToolSurfaceProps) {
-  const { tool, settings, view, page, cssScale, userUnit, onItem } = props;
+  const { tool, settings, view, page, cssScale, userUnit, onItem, onTextBox } = props;
   const gesture = useRef<Gesture | null>(null);
   const [preview, setPreview] = useState<MarkupItem | null>(null);
   const frame = useRef(0);
@@ -72,7 +79,7 @@ export function ToolSurface(props: ToolSurfaceProps) {
     frame.current = requestAnimationFrame(() => {
       frame.current = 0;
       const g = gesture.current;
-      setPreview(g ? gestureItem(tool, settings, g, view, userUnit, "preview") : null);
+      setPreview(g ? gestureItem(tool, settings, g, view, page, userUnit, "preview") : null);
     });
   };
 
@@ -83,8 +90,9 @@ export function ToolSurface(props: ToolSurfaceProps) {
     frame.current = 0;
     setPreview(null);
     if (!commit || !g) return;
-    const item = gestureItem(tool, settings, g, view, userUnit, nextMarkupId());
-    if (item) onItem(item, tool === "ink" ? "ink" : "shape");
+    const item = gestureItem(tool, settings, g, view, page, userUnit, nextMarkupId());
+    if (item?.kind === "freetext") onTextBox(item);
+    else if (item) onItem(item, tool === "ink" ? "ink" : "shape");
   };
 
   const onPointerDown = (event: ReactPointerEvent<HTMLDivElement>) => {
@@ -105,7 +113,7 @@ export function ToolSurface(props: ToolSurfaceProps) {
       onItem(item, "shape");
       return;
     }
-    if (tool !== "ink" && !isShape(tool)) return;
+    if (tool !== "ink" && tool !== "text" && !isShape(tool)) return;
     event.currentTarget.setPointerCapture(event.pointerId);
     gesture.current = { pointerId: event.pointerId, start: point, points: [point], current: point, shift: event.shiftKey };
     schedulePreview();
@@ -149,11 +157,20 @@ export function ToolSurface(props: ToolSurfaceProps) {
     >
       {preview && (
         <svg className="markup-overlay" width="100%" height="100%" aria-hidden="true">
-          <g transform={svgMatrix(css)}>
-            {renderParts(preview).map((part, i) => (part.type === "path" ? <PathNode key={i} part={part} /> : null))}
-          </g>
+          {preview.kind === "freetext" ? (
+            <PreviewBox box={mapRect(css, preview.rect)} />
+          ) : (
+            <g transform={svgMatrix(css)}>
+              {renderParts(preview).map((part, i) => (part.type === "path" ? <PathNode key={i} part={part} /> : null))}
+            </g>
+          )}
         </svg>
       )}
     </div>
   );
+}
+
+/** A text box being drawn: its outline, dashed, in screen pixels. */
+function PreviewBox({ box }: { box: Rect }) {
+  return <rect className="markup-preview-box" x={box.x} y={box.y} width={box.w} height={box.h} />;
 }

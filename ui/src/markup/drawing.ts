@@ -1,9 +1,16 @@
 // Pure geometry of the drawing tools: default sizes, Shift constraints and ink simplification.
-import type { Point } from "./types";
+import type { Point, Rect } from "./types";
 
 /** Releases closer than this (view units) to the press count as a click. */
 export const CLICK_DISTANCE = 4;
 const INK_TOLERANCE = 0.35;
+
+/** Text box drags narrower than this (view units) count as a click. */
+const TEXT_DRAG_WIDTH = 16;
+const TEXT_CLICK_WIDTH = 200;
+const TEXT_MIN_WIDTH = 48;
+const TEXT_LINE_FACTOR = 1.35;
+const TEXT_PADDING_TOTAL = 4;
 
 export type DragShape = "square" | "circle" | "line" | "arrow";
 
@@ -32,6 +39,21 @@ export function dragEnd(shape: DragShape, start: Point, current: Point, shift: b
     }
   }
   return { x: start.x + dx, y: start.y + dy };
+}
+
+/**
+ * The view-space box (y down) of a new text box pressed at `start` and released at `end`: one line
+ * high; a drag gives its width, a click a 200-wide box from just left of the point, kept 4 units
+ * inside the page's right edge but never narrower than 48. Sizes in points grow with UserUnit.
+ */
+export function newTextBoxView(start: Point, end: Point, fontSize: number, userUnit: number, pageViewWidth: number): Rect {
+  const h = (fontSize * TEXT_LINE_FACTOR + TEXT_PADDING_TOTAL) * userUnit;
+  if (Math.abs(end.x - start.x) >= TEXT_DRAG_WIDTH) {
+    return { x: Math.min(start.x, end.x), y: Math.min(start.y, end.y), w: Math.abs(end.x - start.x), h };
+  }
+  const x = start.x - 2;
+  const w = Math.max(TEXT_MIN_WIDTH, Math.min(TEXT_CLICK_WIDTH * userUnit, pageViewWidth - 4 - x));
+  return { x, y: start.y - h / 2, w, h };
 }
 
 /** Ramer–Douglas–Peucker: drops points closer than the tolerance to the simplified line. */

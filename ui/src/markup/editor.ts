@@ -4,6 +4,8 @@ import { editGuard } from "../document/pageOperations";
 import type { PageList, PageRef } from "../document/pageRef";
 import type { MarkupSelection } from "../document/selection";
 import { showToast } from "../state/messages";
+import { isBlankText } from "../text/editorPlacement";
+import { fitTextBox } from "../text/fitting";
 import { moveItem } from "./editing";
 import {
   addItems,
@@ -13,7 +15,7 @@ import {
   resolveSelection,
   updateItems,
 } from "./pageMarkup";
-import type { MarkupItem, Matrix } from "./types";
+import type { FreeTextItem, MarkupItem, Matrix } from "./types";
 
 /** The part of a document that markup editing uses. */
 export type MarkupDocument = Pick<
@@ -62,6 +64,12 @@ export async function updateMarkup(
   const resolved = resolveSelection(doc.pages, selection);
   if (!resolved?.item) return false;
   const before = resolved.item;
+  const requested = change;
+  // A text box's height follows its text, font size and width.
+  change = (item) => {
+    const next = requested(item);
+    return next !== item && next.kind === "freetext" ? fitTextBox(next) : next;
+  };
   if (change(before) === before) return false;
   const ownItem = resolved.entry.markup?.items.some((i) => i.id === before.id) ?? false;
   return guardedEdit(doc, (list) =>
@@ -73,8 +81,13 @@ export async function updateMarkup(
 
 export async function deleteSelected(doc: MarkupDocument): Promise<boolean> {
   const selection = selectionOf(doc);
+  return selection ? deleteMarkup(doc, selection) : false;
+}
+
+/** Removes the item or file annotation a selection names, and clears the selection when it went. */
+export async function deleteMarkup(doc: MarkupDocument, selection: NonNullable<MarkupSelection>): Promise<boolean> {
   const resolved = resolveSelection(doc.pages, selection);
-  if (!selection || !resolved) return false;
+  if (!resolved) return false;
   const ownItem = resolved.item !== null && (resolved.entry.markup?.items.some((i) => i.id === resolved.item!.id) ?? false);
   const done = await guardedEdit(doc, (list) =>
     ownItem
@@ -113,4 +126,28 @@ export function nudgeSelected(doc: MarkupDocument, dx: number, dy: number): bool
   const entry: PageRef = resolved.entry;
   void doc.transformOf(entry).then((view: Matrix) => updateSelected(doc, (item) => moveItem(item, dx, dy, view)));
   return true;
+}
+
+/** A text box open in the text box editor: new from the tool, or an existing one by its selection. */
+export type TextBoxEdit =
+  | { readonly isNew: true; readonly pageId: string; readonly item: FreeTextItem }
+  | { readonly isNew: false; readonly target: NonNullable<MarkupSelection>; readonly item: FreeTextItem };
+
+/**
+ * Ends a text box edit in at most one step. Blank text drops a new box and deletes an existing
+ * one; other text adds the new box or replaces the existing box's text, refitted. Answers the box
+ * as it now is on the page, or null when none is.
+ */
+export async function commitTextBox(doc: MarkupDocument, edit: TextBoxEdit, text: string): Promise<FreeTextItem | null> {
+  if (isBlankText(text)) {
+    if (!edit.isNew) await deleteMarkup(doc, edit.target);
+    return null;
+  }
+  if (edit.isNew) {
+    const item = fitTextBox({ ...edit.item, text });
+    return (await addMarkup(doc, [{ pageId: edit.pageId, item }])) ? item : null;
+  }
+  await updateMarkup(doc, edit.target, (item) => (item.kind === "freetext" && item.text !== text ? { ...item, text } : item));
+  const now = resolveSelection(doc.pages, edit.target)?.item;
+  return now?.kind === "freetext" ? now : null;
 }

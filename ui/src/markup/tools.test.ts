@@ -1,5 +1,5 @@
 import { describe, expect, test } from "vitest";
-import { dragEnd, inkStroke, simplifyPolyline } from "./drawing";
+import { dragEnd, inkStroke, newTextBoxView, simplifyPolyline } from "./drawing";
 import { handlesOf, moveItem, resizeBox, resizeItem, scaleBoxFromCorner } from "./editing";
 import { mergeIntervals, quadsFromRects } from "./textQuads";
 import type { MarkupItem, Matrix } from "./types";
@@ -51,6 +51,21 @@ describe("shape drags", () => {
     const end = dragEnd("line", s, p, true, 1);
     expect(end.x).toBeCloseTo(100 + 70.7107, 3);
     expect(end.y).toBeCloseTo(100 + 70.7107, 3);
+  });
+});
+
+describe("new text boxes", () => {
+  // One line at 14 pt: 14 × 1.35 + 4 = 22.9 high.
+  test.each([
+    { name: "a drag spans it, top at the upper point", from: { x: 100, y: 200 }, to: { x: 300, y: 180 }, box: { x: 100, y: 180, w: 200, h: 22.9 } },
+    { name: "a leftward drag spans it too", from: { x: 300, y: 180 }, to: { x: 100, y: 200 }, box: { x: 100, y: 180, w: 200, h: 22.9 } },
+    { name: "a click is 200 wide from 2 left, centred on the point", from: { x: 100, y: 200 }, to: { x: 115, y: 260 }, box: { x: 98, y: 188.55, w: 200, h: 22.9 } },
+    { name: "a click near the right edge ends 4 before it", from: { x: 500, y: 200 }, to: { x: 500, y: 200 }, box: { x: 498, y: 188.55, w: 110, h: 22.9 } },
+    { name: "a click at the very edge keeps 48", from: { x: 590, y: 200 }, to: { x: 590, y: 200 }, box: { x: 588, y: 188.55, w: 48, h: 22.9 } },
+    { name: "user unit 2 doubles the line and the click width", from: { x: 100, y: 200 }, to: { x: 100, y: 200 }, unit: 2, width: 1224, box: { x: 98, y: 177.1, w: 400, h: 45.8 } },
+  ])("$name", ({ from, to, unit, width, box }) => {
+    const got = newTextBoxView(from, to, 14, unit ?? 1, width ?? 612);
+    for (const key of ["x", "y", "w", "h"] as const) expect(got[key]).toBeCloseTo(box[key], 9);
   });
 });
 

@@ -13,10 +13,14 @@ interface Props {
   readonly onStore: (text: string) => void;
   /** Escape: the text is stored first, then the selection is cleared. */
   readonly onEscape: () => void;
+  /** Take the keyboard focus once; `onFocused` then ends the request. */
+  readonly focus?: boolean;
+  readonly onFocused?: () => void;
 }
 
-export function NoteEditor({ text, left, top, onStore, onEscape }: Props) {
+export function NoteEditor({ text, left, top, onStore, onEscape, focus, onFocused }: Props) {
   const [value, setValue] = useState(text);
+  const field = useRef<HTMLTextAreaElement>(null);
   const latest = useRef({ value, text, onStore, mounted: false });
   latest.current.value = value;
   latest.current.onStore = onStore;
@@ -36,6 +40,12 @@ export function NoteEditor({ text, left, top, onStore, onEscape }: Props) {
     };
   }, []); // eslint-disable-line react-hooks/exhaustive-deps
 
+  useEffect(() => {
+    if (!focus) return;
+    field.current?.focus();
+    onFocused?.();
+  }, [focus, onFocused]);
+
   return (
     <div
       className="note-card markup-editor"
@@ -43,6 +53,7 @@ export function NoteEditor({ text, left, top, onStore, onEscape }: Props) {
       onPointerDown={(event) => event.stopPropagation()}
     >
       <textarea
+        ref={field}
         aria-label="Note"
         placeholder="Note"
         dir="auto"

@@ -63,6 +63,31 @@ function at(app: RunningApp, x: number, y: number): Promise<Point> {
   );
 }
 
+/** Scrolls the page view so that `y` (points from page 1's top) is as near the middle as it goes. */
+async function scrollToPoint(app: RunningApp, y: number): Promise<void> {
+  await app.exec(
+    `const tile = document.querySelector('.page-tile[data-page="1"]');
+     let view = tile.parentElement;
+     while (view && view.scrollHeight <= view.clientHeight) view = view.parentElement;
+     const r = tile.getBoundingClientRect();
+     const box = view.getBoundingClientRect();
+     view.scrollTop += r.top + args[0] * (r.width / 612) - (box.top + box.height / 2);
+     return true;`,
+    y,
+  );
+  // The point is on screen once the view has scrolled and painted.
+  await waitFor(
+    () =>
+      app.exec<boolean>(
+        `const r = document.querySelector('.page-tile[data-page="1"]').getBoundingClientRect();
+         const y = r.top + args[0] * (r.width / 612);
+         return new Promise((done) => requestAnimationFrame(() => done(y > 0 && y < innerHeight)));`,
+        y,
+      ),
+    `page 1 at ${y} pt on screen`,
+  );
+}
+
 async function line(app: RunningApp, from: [number, number], to: [number, number], steps = 6): Promise<void> {
   const a = await at(app, ...from);
   const b = await at(app, ...to);
@@ -110,7 +135,8 @@ describe("markup with real input", () => {
 
   it("draws a rectangle and an ink stroke", async () => {
     await click(app, '.markup-bar [aria-label="Rectangle"]');
-    await line(app, [300, 420], [420, 480]);
+    // Clear of the file's annotations (the note at 400..420 × 472..492 from the top).
+    await line(app, [300, 300], [420, 360]);
     const [square] = await itemCount(app, 1);
     expect(square.kind).toBe("square");
     expect(square.box.x).toBeCloseTo(300, -1);
@@ -126,9 +152,8 @@ describe("markup with real input", () => {
     expect(list[1].box.w).toBeCloseTo(150, -1);
   });
 
-  // Known fault: in WebKitGTK this gesture adds no item yet (it works in Chromium); open on the
-  // markup issue, so the case is skipped rather than passed.
-  it.skip("highlights text selected with the mouse", async () => {
+  it("highlights text selected with the mouse", async () => {
+    await scrollToPoint(app, 82);
     await click(app, '.markup-bar [aria-label="Highlight"]');
     // Drag across the first line of text, from left of its first letter to past its end.
     await line(app, [76, 82], [330, 82], 8);
@@ -139,9 +164,9 @@ describe("markup with real input", () => {
     expect(highlight.box.y + highlight.box.h).toBeGreaterThan(718);
   });
 
-  // Known fault: in WebKitGTK this gesture adds no item yet (it works in Chromium); open on the
-  // markup issue, so the case is skipped rather than passed.
-  it.skip("moves the file's square and deletes its note", async () => {
+  it("moves the file's square and deletes its note", async () => {
+    // The square lies below the window's first screen.
+    await scrollToPoint(app, 450);
     await click(app, '.markup-bar [aria-label="Select markup"]');
     // The file's blue square spans 100..200 × 412..492 from the top; drag it 60 to the right.
     const before = (await items(app)).length;
