@@ -6,7 +6,9 @@ import "./styles/base.css";
 import "./styles/shell.css";
 import "./styles/messages.css";
 import "./markup/markup.css";
+import "./print/print.css";
 import { createMarkupToolStore } from "./markup/toolState";
+import { createPrintFlow, PrintProgressDialog } from "./print";
 import { createSaveRoutine } from "./save";
 import { App } from "./shell/App";
 import { createAppShell, followMarkupBar, markupFeatures, printFeatures, sources } from "./shell/appShell";
@@ -23,10 +25,11 @@ configureTextAssets(fetchedTextAssets(document.baseURI));
 
 // The markup tools' settings live for the whole run and are shared by all tabs.
 const markupTools = createMarkupToolStore();
+const printFlow = createPrintFlow(appWriterDeps);
 const shell = createAppShell({
   features: {
     ...markupFeatures(markupTools),
-    ...printFeatures(),
+    ...printFeatures(printFlow),
     saveRoutine: createSaveRoutine(appWriterDeps),
   },
 });
@@ -41,6 +44,7 @@ if (!root) throw new Error("The page has no #root element.");
 createRoot(root).render(
   <StrictMode>
     <App shell={shell} sources={sources} renderDocument={(tab, session) => <DocumentView tab={tab} session={session} tools={markupTools} />} />
+    <PrintProgressDialog flow={printFlow} />
     <Tooltip.Provider delayDuration={500} skipDelayDuration={200}>
       <UpdateBanner updater={updater} />
     </Tooltip.Provider>
