@@ -347,6 +347,11 @@ export class DocumentEngine implements EngineApi {
     return (await this.getTextDetails(n)).pageText;
   }
 
+  /** Settles once the background pass has read every page's text, or stopped; at once without one. */
+  whenTextRead(): Promise<void> {
+    return this.#pass?.done ?? Promise.resolve();
+  }
+
   /** Reads every page's text not kept yet on the text worker, once per opened document. */
   #startTextPass(): void {
     const texts = this.#texts;
