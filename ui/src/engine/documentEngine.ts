@@ -42,6 +42,11 @@ export type EnginePage = PDFPageProxy;
 /** Bitmaps never exceed this many pixels (4096 × 4096). */
 export const MAX_BITMAP_PIXELS = 16777216;
 export const TEXT_CACHE_PAGES = 2000;
+/**
+ * Pages whose drawing data (operator lists, images) the engine keeps after drawing them; a page
+ * drawn earlier than the last this many gives it back and is prepared again when drawn next.
+ */
+export const DRAWN_PAGES_KEPT = 24;
 const MEASURE_BATCH = 64;
 
 /** The page text together with what the text layer needs. */
@@ -124,6 +129,8 @@ export class DocumentEngine implements EngineApi {
   readonly #pages = new Map<number, Promise<PDFPageProxy>>();
   readonly #text = new BoundedCache<number, PageTextContent>(TEXT_CACHE_PAGES);
   readonly #annotations = new Map<number, Promise<FileAnnotation[]>>();
+  /** Pages drawn, least recently drawn first. */
+  readonly #drawn = new Map<number, PDFPageProxy>();
   readonly #store: TextStore;
   #source: FileSource | null = null;
   #password: string | undefined;
@@ -280,6 +287,7 @@ export class DocumentEngine implements EngineApi {
         const target = canvas.getContext("2d", { alpha: false });
         if (!target) throw new Error("The page could not get a drawing surface.");
         target.drawImage(offscreen, 0, 0);
+        this.#keepDrawn(n, page);
         // The first page is on screen: the rest of the text is read meanwhile, for searching.
         this.#startTextPass();
       } finally {
@@ -294,6 +302,17 @@ export class DocumentEngine implements EngineApi {
         engineTask?.cancel();
       },
     };
+  }
+
+  #keepDrawn(n: number, page: PDFPageProxy): void {
+    this.#drawn.delete(n);
+    this.#drawn.set(n, page);
+    for (const [old, oldPage] of this.#drawn) {
+      if (this.#drawn.size <= DRAWN_PAGES_KEPT) break;
+      this.#drawn.delete(old);
+      // Refused while the page is drawing; the engine then releases it when that drawing ends.
+      oldPage.cleanup();
+    }
   }
 
   getAnnotations(n: number): Promise<FileAnnotation[]> {
@@ -431,6 +450,7 @@ export class DocumentEngine implements EngineApi {
     this.#pages.clear();
     this.#text.clear();
     this.#annotations.clear();
+    this.#drawn.clear();
     this.#pass?.stop();
     this.#pass = null;
     this.#texts = null;
