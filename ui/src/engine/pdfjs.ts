@@ -13,14 +13,26 @@ export type {
 } from "pdfjs-dist";
 
 let shared: PdfjsApi.PDFWorker | null = null;
+let textShared: PdfjsApi.PDFWorker | null = null;
 
-/** The worker all documents share; made again when the previous one was destroyed. */
+function startWorker(): PdfjsApi.PDFWorker {
+  const port = new Worker(new URL("./workerEntry.ts", import.meta.url), { type: "module" });
+  return new pdfjs.PDFWorker({ port: port as never, verbosity: pdfjs.VerbosityLevel.ERRORS });
+}
+
+/** The worker all documents share for pages; made again when the previous one was destroyed. */
 export function sharedWorker(): PdfjsApi.PDFWorker {
-  if (!shared || shared.destroyed) {
-    const port = new Worker(new URL("./workerEntry.ts", import.meta.url), { type: "module" });
-    shared = new pdfjs.PDFWorker({ port: port as never, verbosity: pdfjs.VerbosityLevel.ERRORS });
-  }
+  if (!shared || shared.destroyed) shared = startWorker();
   return shared;
+}
+
+/**
+ * A second worker that reads whole documents' text, so that extraction runs on another core and
+ * never queues in front of the pages being drawn.
+ */
+export function textWorker(): PdfjsApi.PDFWorker {
+  if (!textShared || textShared.destroyed) textShared = startWorker();
+  return textShared;
 }
 
 /** Where the engine's character maps, standard fonts, colour profiles and decoders are served. */

@@ -71,17 +71,52 @@ describe("page text", () => {
     await serveFixture(page, "many-2001.pdf", manyPageFile(2001));
     const result = await page.evaluate(async () => {
       const e = await window.korvia.openFixture("many-2001.pdf");
-      const first = await e.getTextContent(1);
-      const second = await e.getTextContent(2);
-      for (let n = 3; n <= 2000; n++) await e.getTextContent(n);
-      const page1Kept = (await e.getTextContent(1)) === first;
-      await e.getTextContent(2001);
-      const page2Kept = (await e.getTextContent(2)) === second;
-      const again = await e.getTextContent(1);
-      return { page1Kept, page2Kept, page1Evicted: again !== first, text: again.text };
+      const first = await e.getTextDetails(1);
+      const second = await e.getTextDetails(2);
+      for (let n = 3; n <= 2000; n++) await e.getTextDetails(n);
+      const page1Kept = (await e.getTextDetails(1)) === first;
+      await e.getTextDetails(2001);
+      const page2Kept = (await e.getTextDetails(2)) === second;
+      const again = await e.getTextDetails(1);
+      return { page1Kept, page2Kept, page1Evicted: again !== first, text: again.pageText.text };
     });
     expect(result).toEqual({ page1Kept: true, page2Kept: true, page1Evicted: true, text: "Page 1 of 2001\n" });
   }, 180_000);
+
+  test("the text is read in the background once page 1 is drawn and kept for the document's next opening", async () => {
+    await serveFixture(page, "many-30.pdf", manyPageFile(30));
+    const result = await page.evaluate(async () => {
+      const k = window.korvia;
+      const bytes = await k.fixture("many-30.pdf");
+      const texts = new k.TextStore();
+      const firstReads = (source: { reads: [number, number][] }) => source.reads.filter(([start]) => start === 0).length;
+
+      // The file is smaller than the first range, so every opening of it reads [0, size) once.
+      const shown = k.recordingSource(bytes);
+      const first = k.createDocumentEngine({ texts });
+      await first.open(shown);
+      await first.renderPage(1, 0.5, document.createElement("canvas")).promise;
+      await first.whenTextRead();
+      const openingsFirst = firstReads(shown);
+      await first.close();
+
+      const again = k.createDocumentEngine({ texts });
+      const reopened = k.recordingSource(bytes);
+      await again.open(reopened);
+      const kept = await Promise.all(Array.from({ length: 30 }, (_, i) => again.getTextContent(i + 1)));
+      const openingsAgain = firstReads(reopened);
+
+      // Never drawn, with nothing kept: asking for a page reads the text all the same.
+      const fresh = k.createDocumentEngine({ texts: new k.TextStore() });
+      await fresh.open(k.recordingSource(bytes));
+      const asked = await fresh.getTextContent(30);
+      return { openingsFirst, openingsAgain, kept: kept.map((t) => t.text), asked: asked.text };
+    });
+    expect(result.openingsFirst).toBe(2);
+    expect(result.openingsAgain).toBe(1);
+    expect(result.kept).toEqual(Array.from({ length: 30 }, (_, i) => `Page ${i + 1} of 30\n`));
+    expect(result.asked).toBe("Page 30 of 30\n");
+  });
 });
 
 describe("text layer", () => {
