@@ -77,9 +77,16 @@ describe("text boxes typed with the keyboard", () => {
     await drag(app, await at(app, 120, 300), []);
     await waitFor(async () => (await editor(app))?.focused, "the focused text box editor");
 
+    // Each part must have arrived before the keyboard layout changes under the next.
+    const arrived = (text: string) =>
+      waitFor(async () => (await editor(app))?.value === text, `"${text}" in the editor`, 20000);
     await typeText(app, "Hello world ");
+    await arrived("Hello world ");
     // Arabic comes from an Arabic keyboard layout, as a user would have it.
-    await withLayout(app, "ara", () => typeText(app, ARABIC));
+    await withLayout(app, "ara", async () => {
+      await typeText(app, ARABIC);
+      await arrived(`Hello world ${ARABIC}`);
+    });
     await typeText(app, " 42");
     // The last characters typed are the digits; then the whole text is checked.
     const typed = await waitFor(async () => {
