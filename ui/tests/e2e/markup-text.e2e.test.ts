@@ -103,11 +103,11 @@ describe("text boxes typed with the keyboard", () => {
     // Seventeen letters and digits of outline data are far more than a few hundred characters.
     expect(box.outline).toBeGreaterThan(1000);
     expect(await editor(app)).toBeNull();
-    await waitFor(() => windowTitle(app) !== CLEAN_TITLE, "the unsaved mark");
+    await waitFor(async () => windowTitle(app) !== CLEAN_TITLE, "the unsaved mark");
 
     // The whole box is one step.
     await press(app, "ctrl+z");
     await waitFor(async () => (await drawnBoxes(app)).length === 0, "the box undone");
-    await waitFor(() => windowTitle(app) === CLEAN_TITLE, "the clean title");
+    await waitFor(async () => windowTitle(app) === CLEAN_TITLE, "the clean title");
   });
 });

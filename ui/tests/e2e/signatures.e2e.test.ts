@@ -102,6 +102,6 @@ describe("saved signatures", () => {
     );
     // "Ann Lee" in a script face is hundreds of outline commands.
     expect(drawn).toBeGreaterThan(500);
-    await waitFor(() => windowTitle(running) !== CLEAN_TITLE, "the unsaved mark");
+    await waitFor(async () => windowTitle(running) !== CLEAN_TITLE, "the unsaved mark");
   });
 });
