@@ -107,10 +107,10 @@ export function ToolSurface(props: ToolSurfaceProps) {
     }
     if (tool === "signature" && settings.signatureArt) {
       const art = settings.signatureArt;
-      const centre = applyMatrix(invertMatrix(view), point);
-      const rotation = viewRotationOf(view) as 0 | 90 | 180 | 270;
-      const item = placedSignature(art, centre, rotation, nextMarkupId(), fontsReady(art.type === "text" ? signatureFonts(art.font) : []));
-      onItem(item, "shape");
+      const fonts = art.type === "text" ? fontsReady(signatureFonts(art.font)) : undefined;
+      const pageView = { view, width: page.viewWidth, height: page.viewHeight };
+      const item = placedSignature(art, point, pageView, viewRotationOf(view), nextMarkupId(), fonts);
+      if (item) onItem(item, "shape");
       return;
     }
     if (tool !== "ink" && tool !== "text" && !isShape(tool)) return;

@@ -60,6 +60,14 @@ export function splitParagraphs(text: string): string[] {
   return text.split(/\r\n|\r|\n/);
 }
 
+/** A line's baseline below its top, per unit of font size: the first font's ascent centred in the line. */
+export function baselineRatio(registry: FontRegistry, font: FontId): number {
+  const first = registry.font(font);
+  const asc = first.ascender / first.unitsPerEm;
+  const desc = first.descender / first.unitsPerEm;
+  return asc + (LINE_HEIGHT_FACTOR - (asc - desc)) / 2;
+}
+
 export function layoutText(
   registry: FontRegistry,
   text: string,
@@ -68,10 +76,7 @@ export function layoutText(
   fonts: readonly FontId[] = TEXT_BOX_FONTS,
 ): TextLayout {
   const lineHeight = size * LINE_HEIGHT_FACTOR;
-  const first = registry.font(fonts[0]);
-  const asc = first.ascender / first.unitsPerEm;
-  const desc = first.descender / first.unitsPerEm;
-  const baseline = size * (asc + (LINE_HEIGHT_FACTOR - (asc - desc)) / 2);
+  const baseline = size * baselineRatio(registry, fonts[0]);
   const breakWidth = Math.max(width - 2 * TEXT_PADDING, size);
   const glyphs: PositionedGlyph[] = [];
   let lineIndex = 0;

@@ -192,6 +192,75 @@ test("highlighting a selected line of text; the text under it stays dark", async
   await expect.poll(async () => (await items()).length).toBe(0);
 });
 
+test("a mouse drag past the end of a line highlights the whole line", async () => {
+  await chooseTool("Highlight");
+  // From inside the M of "Mark this black line" (from 72 on the left) to well past its end.
+  await drag(await at(76, 82), await at(400, 82), 12);
+  await expect.poll(async () => (await items()).length).toBe(1);
+  const [highlight] = await items();
+  expect(highlight.kind).toBe("highlight");
+  expect(highlight.box.x).toBeLessThan(80);
+  // The line's last letter ends near 295; the selection neither stops short nor runs on to the
+  // second line 80 points below.
+  expect(highlight.box.x + highlight.box.w).toBeGreaterThan(285);
+  expect(highlight.box.x + highlight.box.w).toBeLessThan(310);
+  expect(highlight.box.h).toBeLessThan(40);
+  await page.keyboard.press("Control+z");
+  await expect.poll(async () => (await items()).length).toBe(0);
+});
+
+test("the text box tool: a click opens the editor; the typed text becomes a box drawn from glyphs; a double click edits it", async () => {
+  const field = page.getByRole("textbox", { name: "Text box" });
+  const glyphs = () => tile().locator('.markup-layer > svg g[data-kind="freetext"] path').first().getAttribute("d");
+
+  // Escape in a new, empty box leaves the page as it was.
+  await chooseTool("Text box");
+  let spot = await at(100, 600);
+  await page.mouse.click(spot.x, spot.y);
+  await expect.poll(() => field.evaluate((el) => el === document.activeElement)).toBe(true);
+  await page.keyboard.press("Escape");
+  await expect.poll(() => field.count()).toBe(0);
+  expect(await items()).toEqual([]);
+  expect(await title()).toBe("markup.pdf — Korvia Viewer");
+
+  await chooseTool("Text box");
+  spot = await at(100, 600);
+  await page.mouse.click(spot.x, spot.y);
+  await expect.poll(() => field.evaluate((el) => el === document.activeElement)).toBe(true);
+  await page.keyboard.type("Hello ");
+  await page.keyboard.insertText("\u0645\u0631\u062d\u0628\u0627");
+  await page.keyboard.press("Escape");
+  await expect.poll(async () => (await items()).map((i) => i.kind)).toEqual(["freetext"]);
+  // A click box starts 2 left of the point and is 200 wide; its top stays where the one-line box
+  // (14 × 1.35 + 4 = 22.9 high, centred on the point) had it, the height follows the text.
+  const [box] = await items();
+  const hit = (await tile().locator(`.markup-hit[data-item-id="${box.id}"]`).boundingBox())!;
+  const t = (await tile().boundingBox())!;
+  const k = t.width / 612;
+  expect((hit.x - t.x) / k).toBeCloseTo(98, 0);
+  expect(hit.width / k).toBeCloseTo(200, 0);
+  expect((hit.y - t.y) / k).toBeCloseTo(600 - 22.9 / 2, 0);
+  expect(hit.height / k).toBeGreaterThan(22.8);
+  await expect.poll(async () => (await glyphs())?.length ?? 0).toBeGreaterThan(200);
+  const typed = await glyphs();
+
+  // The tool went back to Select; a double click opens the editor on the box with its text.
+  await page.mouse.dblclick(spot.x + 20, spot.y);
+  await expect.poll(() => field.inputValue()).toBe("Hello \u0645\u0631\u062d\u0628\u0627");
+  await page.keyboard.press("End");
+  await page.keyboard.type(" 42");
+  await page.keyboard.press("Control+Enter");
+  await expect.poll(() => field.count()).toBe(0);
+  await expect.poll(glyphs).not.toBe(typed);
+
+  // Creation and the edit are one step each.
+  await page.keyboard.press("Escape");
+  await page.keyboard.press("Control+z");
+  await expect.poll(glyphs).toBe(typed);
+  await page.keyboard.press("Control+z");
+  await expect.poll(async () => (await items()).length).toBe(0);
+});
+
 test("select, move, resize, recolour and delete an item, each one undo step", async () => {
   await chooseTool("Ellipse");
   await drag(await at(100, 450), await at(200, 500));

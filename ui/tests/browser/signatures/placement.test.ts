@@ -39,6 +39,9 @@ test("types a signature, uses it once and places it where the page is pressed", 
   await expect.poll(() => signature.locator("path").first().getAttribute("d").then((d) => d?.length ?? 0), { timeout: 20_000 }).toBeGreaterThan(200);
   const drawn = (await signature.first().boundingBox())!;
   expect(Math.abs(drawn.x + drawn.width / 2 - (box.x + 300 * scale))).toBeLessThan(6);
-  expect(Math.abs(drawn.y + drawn.height / 2 - (box.y + 200 * scale))).toBeLessThan(6);
+  // The pointer is on the text's baseline: the letters stand on it, their middle above it.
+  const pointerY = box.y + 200 * scale;
+  expect(drawn.y + drawn.height / 2).toBeLessThan(pointerY - 6);
+  expect(drawn.y + drawn.height).toBeGreaterThan(pointerY - 3);
   expect(await page.title()).toBe("● markup.pdf — Korvia Viewer");
 });

@@ -1,0 +1,113 @@
+// Text boxes in the real program: the Text box tool opens the editor where the user clicks, the
+// keyboard (through the X server) types Latin and Arabic into it, and the committed box is drawn
+// on the page from glyph outlines as one undoable step.
+import { execFileSync } from "node:child_process";
+import { copyFileSync, mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { fileURLToPath } from "node:url";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { startApp, waitFor, type RunningApp } from "./harness";
+import { click, drag, pageText, press, typeText, waitForDocument, windowTitle, type Point } from "./reading-support";
+
+const FIXTURE = fileURLToPath(new URL("../fixtures/markup.pdf", import.meta.url));
+const CLEAN_TITLE = "markup.pdf \u2014 Korvia Viewer";
+const ARABIC = "\u0645\u0631\u062d\u0628\u0627";
+
+/** A viewport point of page 1 given in points from the page's top-left corner. */
+function at(app: RunningApp, x: number, y: number): Promise<Point> {
+  return app.exec<Point>(
+    `const r = document.querySelector('.page-tile[data-page="1"]').getBoundingClientRect();
+     const s = r.width / 612;
+     return { x: r.left + args[0] * s, y: r.top + args[1] * s };`,
+    x,
+    y,
+  );
+}
+
+/** The text box items drawn on page 1: their ids and the length of their glyph outlines. */
+function drawnBoxes(app: RunningApp): Promise<{ id: string; outline: number }[]> {
+  return app.exec(`
+    const tile = document.querySelector('.page-tile[data-page="1"]');
+    return [...tile.querySelectorAll('.markup-layer > svg g[data-kind="freetext"]')].map((g) => ({
+      id: g.dataset.itemId,
+      outline: [...g.querySelectorAll("path")].reduce((n, p) => n + (p.getAttribute("d") || "").length, 0),
+    }));`);
+}
+
+/** Runs `typing` with the X server's keyboard switched to `layout`, then back to US English. */
+async function withLayout(app: RunningApp, layout: string, typing: () => Promise<void>): Promise<void> {
+  execFileSync("setxkbmap", ["-layout", layout], { env: app.env });
+  try {
+    await typing();
+  } finally {
+    execFileSync("setxkbmap", ["-layout", "us"], { env: app.env });
+  }
+}
+
+function editor(app: RunningApp): Promise<{ focused: boolean; value: string } | null> {
+  return app.exec(`
+    const field = document.querySelector('textarea[aria-label="Text box"]');
+    return field && { focused: document.activeElement === field, value: field.value };`);
+}
+
+describe("text boxes typed with the keyboard", () => {
+  let work: string;
+  let app: RunningApp;
+
+  beforeAll(async () => {
+    work = mkdtempSync(join(tmpdir(), "korvia-e2e-text-"));
+    const file = join(work, "markup.pdf");
+    copyFileSync(FIXTURE, file);
+    app = await startApp({ args: [file], cwd: work });
+    await waitForDocument(app);
+    expect(await pageText(app, 1, 60000)).toContain("Mark this black line");
+    await press(app, "ctrl+shift+a");
+    await waitFor(() => app.exec<boolean>(`return !!document.querySelector('[role="toolbar"][aria-label="Markup"]');`), "the markup bar");
+  });
+
+  afterAll(async () => {
+    await app?.close();
+    if (work) rmSync(work, { recursive: true, force: true });
+  });
+
+  it("types Latin and Arabic into a new text box and draws the committed box from glyph outlines", async () => {
+    await click(app, '.markup-bar [aria-label="Text box"]');
+    // A press and release in place: a click-sized box.
+    await drag(app, await at(app, 120, 300), []);
+    await waitFor(async () => (await editor(app))?.focused, "the focused text box editor");
+
+    // Each part must have arrived before the keyboard layout changes under the next.
+    const arrived = (text: string) =>
+      waitFor(async () => (await editor(app))?.value === text, `"${text}" in the editor`, 20000);
+    await typeText(app, "Hello world ");
+    await arrived("Hello world ");
+    // Arabic comes from an Arabic keyboard layout, as a user would have it.
+    await withLayout(app, "ara", async () => {
+      await typeText(app, ARABIC);
+      await arrived(`Hello world ${ARABIC}`);
+    });
+    await typeText(app, " 42");
+    // The last characters typed are the digits; then the whole text is checked.
+    const typed = await waitFor(async () => {
+      const state = await editor(app);
+      return state?.value.endsWith("42") && state.value;
+    }, "the typed text in the editor", 20000);
+    expect(typed).toBe(`Hello world ${ARABIC} 42`);
+
+    await press(app, "Escape");
+    const [box] = await waitFor(async () => {
+      const boxes = await drawnBoxes(app);
+      return boxes.length === 1 && boxes[0].outline > 0 && boxes;
+    }, "the committed text box drawn", 20000);
+    // Seventeen letters and digits of outline data are far more than a few hundred characters.
+    expect(box.outline).toBeGreaterThan(1000);
+    expect(await editor(app)).toBeNull();
+    await waitFor(async () => windowTitle(app) !== CLEAN_TITLE, "the unsaved mark");
+
+    // The whole box is one step.
+    await press(app, "ctrl+z");
+    await waitFor(async () => (await drawnBoxes(app)).length === 0, "the box undone");
+    await waitFor(async () => windowTitle(app) === CLEAN_TITLE, "the clean title");
+  });
+});
