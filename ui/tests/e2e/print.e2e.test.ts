@@ -21,11 +21,11 @@ function printDialog(app: RunningApp): Promise<string> {
   );
 }
 
-function dialogGone(app: RunningApp): Promise<boolean> {
+function dialogGone(app: RunningApp, timeoutMs = 30000): Promise<boolean> {
   return waitFor(
     async () => spawnSync("xdotool", ["search", "--onlyvisible", "--name", "^Print$"], { env: app.env }).status !== 0,
     "the print dialog to close",
-    30000,
+    timeoutMs,
   );
 }
 
@@ -70,7 +70,16 @@ describe.skipIf(missing !== null)("printing to a CUPS printer", () => {
     // in the field prints.
     dialogKeys(app, dialog, "alt+e");
     execFileSync("xdotool", ["type", "--delay", "50", "3-1"], { env: app.env });
-    dialogKeys(app, dialog, "Return");
+    // "Print" stays unavailable until GTK has listed the queue and selected it: Return is pressed
+    // again until the dialog closes.
+    await waitFor(
+      async () => {
+        dialogKeys(app, dialog, "Return");
+        return dialogGone(app, 3000).catch(() => false);
+      },
+      "the dialog to print",
+      90000,
+    );
     const [printed] = await cups.printedFiles(1, 240_000);
     // One job only: the cancelled dialog sent nothing to the printer.
     expect(cups.jobs()).toHaveLength(1);
