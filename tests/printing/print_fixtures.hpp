@@ -3,8 +3,8 @@
 // process on real pipes, and poppler's command-line readers for what arrives.
 
 #include <cairo-pdf.h>
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -337,8 +337,10 @@ inline std::optional<InkBox> ink_box(const std::filesystem::path& pdf) {
 inline ::testing::AssertionResult ink_box_is(const std::filesystem::path& pdf, const InkBox& want) {
   const auto ink = ink_box(pdf);
   if (!ink) return ::testing::AssertionFailure() << "no ink on page 1 of " << pdf;
-  const double got[] = {ink->left, ink->top, ink->right, ink->bottom, ink->page_width, ink->page_height};
-  const double wanted[] = {want.left, want.top, want.right, want.bottom, want.page_width, want.page_height};
+  const double got[] = {ink->left,   ink->top,        ink->right,
+                        ink->bottom, ink->page_width, ink->page_height};
+  const double wanted[] = {want.left,   want.top,        want.right,
+                           want.bottom, want.page_width, want.page_height};
   for (std::size_t i = 0; i < std::size(got); ++i) {
     if (std::abs(got[i] - wanted[i]) > 0.05) {
       return ::testing::AssertionFailure()

@@ -107,11 +107,17 @@ export async function startPrivateCups(): Promise<PrivateCups> {
       return jobIds("all").map((line) => line.split(/\s+/)[0]!);
     },
     async printedFiles(count, timeoutMs = 120000) {
-      await waitFor(
-        async () => jobIds("all").length >= count && jobIds("not-completed").length === 0,
-        `${count} finished print job(s)`,
-        timeoutMs,
-      );
+      try {
+        await waitFor(
+          async () => jobIds("all").length >= count && jobIds("not-completed").length === 0,
+          `${count} finished print job(s)`,
+          timeoutMs,
+        );
+      } catch (err) {
+        const jobs = run("lpstat", ["-l", "-W", "all", "-o", queue]).stdout;
+        const log = spawnSync("tail", ["-n", "20", join(dir, "log/error_log")], { encoding: "utf8" }).stdout;
+        throw new Error(`${(err as Error).message}\njobs:\n${jobs}\ncupsd log:\n${log}`);
+      }
       return readdirSync(out)
         .filter((name) => name.endsWith(".pdf"))
         .sort()
