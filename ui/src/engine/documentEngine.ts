@@ -48,6 +48,8 @@ export const TEXT_CACHE_PAGES = 2000;
  */
 export const DRAWN_PAGES_KEPT = 24;
 const MEASURE_BATCH = 64;
+/** Measuring the other pages waits for the first drawing to end, or this long when none is asked for. */
+export const MEASURE_DELAY_MS = 2000;
 
 /** The page text together with what the text layer needs. */
 export interface PageTextContent extends ExtractedText {
@@ -164,8 +166,25 @@ export class DocumentEngine implements EngineApi {
     this.#source = source;
     this.#password = options.password;
     this.#texts = this.#store.documentTexts(textKeyOf(source, doc), doc.numPages);
-    this.#sizesKnown = this.#measureAll(doc);
+    this.#sizesKnown = this.#afterFirstDraw().then(() => this.#measureAll(doc));
   }
+
+  /**
+   * Settles once a page has been drawn (or MEASURE_DELAY_MS passed), so that the work every page
+   * costs does not queue in the worker ahead of the first picture.
+   */
+  #afterFirstDraw(): Promise<void> {
+    return new Promise((resolve) => {
+      const timer = setTimeout(() => this.#firstDrawn(), MEASURE_DELAY_MS);
+      this.#firstDrawn = () => {
+        clearTimeout(timer);
+        this.#firstDrawn = () => undefined;
+        resolve();
+      };
+    });
+  }
+
+  #firstDrawn: () => void = () => undefined;
 
   // Pages are measured a batch at a time, so that the first renders are not queued behind
   // thousands of page loads in the worker.
@@ -288,13 +307,18 @@ export class DocumentEngine implements EngineApi {
         if (!target) throw new Error("The page could not get a drawing surface.");
         target.drawImage(offscreen, 0, 0);
         this.#keepDrawn(n, page);
-        // The first page is on screen: the rest of the text is read meanwhile, for searching.
+        // A page is on screen: the text is read meanwhile, for searching.
         this.#startTextPass();
       } finally {
         offscreen.width = 0;
         offscreen.height = 0;
       }
     })();
+    // However the first drawing ends, the other pages are measured after it.
+    promise.then(
+      () => this.#firstDrawn(),
+      () => this.#firstDrawn(),
+    );
     return {
       promise,
       cancel() {
