@@ -1,7 +1,9 @@
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import type { Browser, Page } from "playwright-core";
 import { launchBrowser } from "../harness";
-import { manyPageFile, openEnginePage, popplerText, serveFixture, type KorviaHarness } from "./helpers";
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import { fixturesDir, manyPageFile, openEnginePage, popplerText, serveFixture, type KorviaHarness } from "./helpers";
 
 declare const window: Window & { korvia: KorviaHarness };
 
@@ -116,6 +118,22 @@ describe("page text", () => {
     expect(result.openingsAgain).toBe(1);
     expect(result.kept).toEqual(Array.from({ length: 30 }, (_, i) => `Page ${i + 1} of 30\n`));
     expect(result.asked).toBe("Page 30 of 30\n");
+  });
+});
+
+// The same three lines (tests/fixtures/producers/lines.txt) as three producers wrote them:
+// pango-view (cairo), Chromium's print to PDF (Skia) and pdftocairo over Chromium's file (cairo
+// again, with Arabic as presentation forms). Their glyphs sit a little apart in places, and some
+// leave blank items between glyphs that touch; no word may be split and nothing may stand apart
+// from the punctuation after it. Compared in compatibility form and without marks, since the
+// producers differ in presentation forms and in where a mark's glyph comes in the file.
+describe("page text from several producers", () => {
+  const normal = (line: string) => line.normalize("NFKC").replace(/\p{M}/gu, "");
+  const known = readFileSync(join(fixturesDir, "producers/lines.txt"), "utf8").trim().split("\n").map(normal);
+
+  test.each(["pango-cairo", "chromium", "poppler-cairo"])("%s", async (producer) => {
+    const [text] = await pageTexts(`producers/${producer}.pdf`, [1]);
+    expect(text.text.trim().split("\n").map(normal)).toEqual(known);
   });
 });
 
