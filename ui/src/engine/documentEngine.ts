@@ -9,7 +9,6 @@ import {
   pdfjs,
   resourceUrl,
   sharedWorker,
-  textWorker,
   type EngineRenderTask,
   type PDFDocumentLoadingTask,
   type PDFDocumentProxy,
@@ -134,13 +133,8 @@ export class DocumentEngine implements EngineApi {
   /** Pages drawn, least recently drawn first. */
   readonly #drawn = new Map<number, PDFPageProxy>();
   readonly #store: TextStore;
-  #source: FileSource | null = null;
-  #password: string | undefined;
   #texts: DocumentTexts | null = null;
   #pass: TextPass | null = null;
-  #textTask: PDFDocumentLoadingTask | null = null;
-  #textDoc: Promise<PDFDocumentProxy> | null = null;
-  #textGeneration = 0;
 
   constructor(options: DocumentEngineOptions = {}) {
     this.#store = options.texts ?? sessionTexts;
@@ -163,8 +157,6 @@ export class DocumentEngine implements EngineApi {
     } catch (err) {
       throw translateOpenError(err);
     }
-    this.#source = source;
-    this.#password = options.password;
     this.#texts = this.#store.documentTexts(textKeyOf(source, doc), doc.numPages);
     this.#sizesKnown = this.#afterFirstDraw().then(() => this.#measureAll(doc));
   }
@@ -395,47 +387,16 @@ export class DocumentEngine implements EngineApi {
     return this.#pass?.done ?? Promise.resolve();
   }
 
-  /** Reads every page's text not kept yet on the text worker, once per opened document. */
+  /**
+   * Reads every page's text not kept yet, once per opened document, through the document's own
+   * pages a few at a time, so that the worker never waits for the next request.
+   */
   #startTextPass(): void {
     const texts = this.#texts;
     if (!texts || this.#pass || texts.complete) return;
-    const pass = new TextPass(texts, async (n) => {
-      const page = await (await this.#textDocument()).getPage(n);
-      try {
-        return (await pageTextOf(page)).pageText;
-      } finally {
-        page.cleanup();
-      }
-    });
+    const pass = new TextPass(texts, async (n) => (await pageTextOf(await this.getPage(n))).pageText);
     this.#pass = pass;
     pass.start();
-    void pass.done.then(() => this.#closeTextDocument());
-  }
-
-  #textDocument(): Promise<PDFDocumentProxy> {
-    if (!this.#textDoc) {
-      const source = this.#source;
-      if (!source) return Promise.reject(new Error(NO_DOCUMENT));
-      const generation = ++this.#textGeneration;
-      this.#textDoc = (async () => {
-        const transport = await FileRangeTransport.create(source);
-        if (this.#textGeneration !== generation) throw new Error(NO_DOCUMENT);
-        const task = loadDocument(transport, this.#password, textWorker());
-        this.#textTask = task;
-        this.#password = undefined;
-        return task.promise;
-      })();
-    }
-    return this.#textDoc;
-  }
-
-  #closeTextDocument(): void {
-    const task = this.#textTask;
-    this.#textTask = null;
-    this.#textDoc = null;
-    this.#textGeneration += 1;
-    this.#password = undefined;
-    void task?.destroy();
   }
 
   async getTextBaselines(n: number): Promise<TextBaseline[]> {
@@ -478,8 +439,6 @@ export class DocumentEngine implements EngineApi {
     this.#pass?.stop();
     this.#pass = null;
     this.#texts = null;
-    this.#source = null;
-    this.#closeTextDocument();
     this.#sizes = [];
     this.#sizesKnown = Promise.resolve();
     await task?.destroy();
