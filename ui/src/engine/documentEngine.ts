@@ -9,7 +9,6 @@ import {
   pdfjs,
   resourceUrl,
   sharedWorker,
-  textWorker,
   type EngineRenderTask,
   type PDFDocumentLoadingTask,
   type PDFDocumentProxy,
@@ -48,6 +47,8 @@ export const TEXT_CACHE_PAGES = 2000;
  */
 export const DRAWN_PAGES_KEPT = 24;
 const MEASURE_BATCH = 64;
+/** Measuring the other pages waits for the first drawing to end, or this long when none is asked for. */
+export const MEASURE_DELAY_MS = 2000;
 
 /** The page text together with what the text layer needs. */
 export interface PageTextContent extends ExtractedText {
@@ -132,13 +133,8 @@ export class DocumentEngine implements EngineApi {
   /** Pages drawn, least recently drawn first. */
   readonly #drawn = new Map<number, PDFPageProxy>();
   readonly #store: TextStore;
-  #source: FileSource | null = null;
-  #password: string | undefined;
   #texts: DocumentTexts | null = null;
   #pass: TextPass | null = null;
-  #textTask: PDFDocumentLoadingTask | null = null;
-  #textDoc: Promise<PDFDocumentProxy> | null = null;
-  #textGeneration = 0;
 
   constructor(options: DocumentEngineOptions = {}) {
     this.#store = options.texts ?? sessionTexts;
@@ -161,11 +157,26 @@ export class DocumentEngine implements EngineApi {
     } catch (err) {
       throw translateOpenError(err);
     }
-    this.#source = source;
-    this.#password = options.password;
     this.#texts = this.#store.documentTexts(textKeyOf(source, doc), doc.numPages);
-    this.#sizesKnown = this.#measureAll(doc);
+    this.#sizesKnown = this.#afterFirstDraw().then(() => this.#measureAll(doc));
   }
+
+  /**
+   * Settles once a page has been drawn (or MEASURE_DELAY_MS passed), so that the work every page
+   * costs does not queue in the worker ahead of the first picture.
+   */
+  #afterFirstDraw(): Promise<void> {
+    return new Promise((resolve) => {
+      const timer = setTimeout(() => this.#firstDrawn(), MEASURE_DELAY_MS);
+      this.#firstDrawn = () => {
+        clearTimeout(timer);
+        this.#firstDrawn = () => undefined;
+        resolve();
+      };
+    });
+  }
+
+  #firstDrawn: () => void = () => undefined;
 
   // Pages are measured a batch at a time, so that the first renders are not queued behind
   // thousands of page loads in the worker.
@@ -288,13 +299,18 @@ export class DocumentEngine implements EngineApi {
         if (!target) throw new Error("The page could not get a drawing surface.");
         target.drawImage(offscreen, 0, 0);
         this.#keepDrawn(n, page);
-        // The first page is on screen: the rest of the text is read meanwhile, for searching.
+        // A page is on screen: the text is read meanwhile, for searching.
         this.#startTextPass();
       } finally {
         offscreen.width = 0;
         offscreen.height = 0;
       }
     })();
+    // However the first drawing ends, the other pages are measured after it.
+    promise.then(
+      () => this.#firstDrawn(),
+      () => this.#firstDrawn(),
+    );
     return {
       promise,
       cancel() {
@@ -371,47 +387,16 @@ export class DocumentEngine implements EngineApi {
     return this.#pass?.done ?? Promise.resolve();
   }
 
-  /** Reads every page's text not kept yet on the text worker, once per opened document. */
+  /**
+   * Reads every page's text not kept yet, once per opened document, through the document's own
+   * pages a few at a time, so that the worker never waits for the next request.
+   */
   #startTextPass(): void {
     const texts = this.#texts;
     if (!texts || this.#pass || texts.complete) return;
-    const pass = new TextPass(texts, async (n) => {
-      const page = await (await this.#textDocument()).getPage(n);
-      try {
-        return (await pageTextOf(page)).pageText;
-      } finally {
-        page.cleanup();
-      }
-    });
+    const pass = new TextPass(texts, async (n) => (await pageTextOf(await this.getPage(n))).pageText);
     this.#pass = pass;
     pass.start();
-    void pass.done.then(() => this.#closeTextDocument());
-  }
-
-  #textDocument(): Promise<PDFDocumentProxy> {
-    if (!this.#textDoc) {
-      const source = this.#source;
-      if (!source) return Promise.reject(new Error(NO_DOCUMENT));
-      const generation = ++this.#textGeneration;
-      this.#textDoc = (async () => {
-        const transport = await FileRangeTransport.create(source);
-        if (this.#textGeneration !== generation) throw new Error(NO_DOCUMENT);
-        const task = loadDocument(transport, this.#password, textWorker());
-        this.#textTask = task;
-        this.#password = undefined;
-        return task.promise;
-      })();
-    }
-    return this.#textDoc;
-  }
-
-  #closeTextDocument(): void {
-    const task = this.#textTask;
-    this.#textTask = null;
-    this.#textDoc = null;
-    this.#textGeneration += 1;
-    this.#password = undefined;
-    void task?.destroy();
   }
 
   async getTextBaselines(n: number): Promise<TextBaseline[]> {
@@ -454,8 +439,6 @@ export class DocumentEngine implements EngineApi {
     this.#pass?.stop();
     this.#pass = null;
     this.#texts = null;
-    this.#source = null;
-    this.#closeTextDocument();
     this.#sizes = [];
     this.#sizesKnown = Promise.resolve();
     await task?.destroy();

@@ -13,7 +13,6 @@ export type {
 } from "pdfjs-dist";
 
 let shared: PdfjsApi.PDFWorker | null = null;
-let textShared: PdfjsApi.PDFWorker | null = null;
 
 function startWorker(): PdfjsApi.PDFWorker {
   const port = new Worker(new URL("./workerEntry.ts", import.meta.url), { type: "module" });
@@ -24,15 +23,6 @@ function startWorker(): PdfjsApi.PDFWorker {
 export function sharedWorker(): PdfjsApi.PDFWorker {
   if (!shared || shared.destroyed) shared = startWorker();
   return shared;
-}
-
-/**
- * A second worker that reads whole documents' text, so that extraction runs on another core and
- * never queues in front of the pages being drawn.
- */
-export function textWorker(): PdfjsApi.PDFWorker {
-  if (!textShared || textShared.destroyed) textShared = startWorker();
-  return textShared;
 }
 
 /** Where the engine's character maps, standard fonts, colour profiles and decoders are served. */

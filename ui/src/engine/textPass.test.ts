@@ -34,7 +34,7 @@ describe("TextPass", () => {
   test("reads every page once, in order, with at most the given number in flight", async () => {
     const texts = new TextStore().documentTexts("doc", 5);
     const loader = manualLoader();
-    const pass = new TextPass(texts, loader.load, 2);
+    const pass = new TextPass(texts, loader.load, 2, 2);
     pass.start();
     pass.start();
     expect(loader.inFlight()).toEqual([1, 2]);
@@ -51,10 +51,25 @@ describe("TextPass", () => {
     expect(texts.get(4)?.text).toBe("page 4\n");
   });
 
+  test("nobody waiting, fewer pages are in flight; a caller waiting raises it", async () => {
+    const texts = new TextStore().documentTexts("doc", 9);
+    const loader = manualLoader();
+    const pass = new TextPass(texts, loader.load, 4, 1);
+    pass.start();
+    expect(loader.inFlight()).toEqual([1]);
+    const fifth = pass.text(5);
+    expect(loader.inFlight()).toEqual([1, 5, 2, 3]);
+    loader.finish(5);
+    await fifth;
+    loader.finish(1);
+    await tick();
+    expect(loader.inFlight()).toEqual([2, 3]);
+  });
+
   test("a page asked for jumps ahead of the pages not begun; a page in flight is shared", async () => {
     const texts = new TextStore().documentTexts("doc", 10);
     const loader = manualLoader();
-    const pass = new TextPass(texts, loader.load, 2);
+    const pass = new TextPass(texts, loader.load, 2, 2);
     pass.start();
     const seventh = pass.text(7);
     const first = pass.text(1);

@@ -4,8 +4,13 @@
 import type { DocumentTexts } from "./textStore";
 import type { PageText } from "./types";
 
-/** Pages requested at once; enough to hide a round trip to the worker behind the work in flight. */
+/** Pages requested at once while someone waits for a page; hides the round trips to the worker. */
 export const TEXT_PASS_CONCURRENCY = 8;
+/**
+ * Pages requested at once while nobody waits: enough to keep the worker busy, little enough that
+ * the passes of other open documents leave room for the one being searched.
+ */
+export const TEXT_PASS_BACKGROUND = 2;
 
 export type PageTextLoader = (n: number) => Promise<PageText>;
 
@@ -25,6 +30,7 @@ export class TextPass {
   readonly #texts: DocumentTexts;
   readonly #load: PageTextLoader;
   readonly #concurrency: number;
+  readonly #background: number;
   readonly #waiters = new Map<number, Waiter[]>();
   readonly #inFlight = new Set<number>();
   readonly #failed = new Set<number>();
@@ -36,10 +42,16 @@ export class TextPass {
   /** Settles when every page was tried, or when the pass stopped. */
   readonly done: Promise<void>;
 
-  constructor(texts: DocumentTexts, load: PageTextLoader, concurrency = TEXT_PASS_CONCURRENCY) {
+  constructor(
+    texts: DocumentTexts,
+    load: PageTextLoader,
+    concurrency = TEXT_PASS_CONCURRENCY,
+    background = TEXT_PASS_BACKGROUND,
+  ) {
     this.#texts = texts;
     this.#load = load;
     this.#concurrency = Math.max(1, concurrency);
+    this.#background = Math.max(1, Math.min(background, this.#concurrency));
     this.done = new Promise((resolve) => (this.#finish = resolve));
   }
 
@@ -96,7 +108,8 @@ export class TextPass {
 
   #pump(): void {
     if (!this.#started || this.#stopped) return;
-    while (this.#inFlight.size < this.#concurrency) {
+    const limit = this.#waiters.size > 0 ? this.#concurrency : this.#background;
+    while (this.#inFlight.size < limit) {
       const n = this.#next();
       if (n === null) break;
       this.#inFlight.add(n);

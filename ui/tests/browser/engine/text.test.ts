@@ -1,7 +1,9 @@
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import type { Browser, Page } from "playwright-core";
 import { launchBrowser } from "../harness";
-import { manyPageFile, openEnginePage, popplerText, serveFixture, type KorviaHarness } from "./helpers";
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import { fixturesDir, manyPageFile, openEnginePage, popplerText, serveFixture, type KorviaHarness } from "./helpers";
 
 declare const window: Window & { korvia: KorviaHarness };
 
@@ -89,33 +91,44 @@ describe("page text", () => {
       const k = window.korvia;
       const bytes = await k.fixture("many-30.pdf");
       const texts = new k.TextStore();
-      const firstReads = (source: { reads: [number, number][] }) => source.reads.filter(([start]) => start === 0).length;
 
-      // The file is smaller than the first range, so every opening of it reads [0, size) once.
-      const shown = k.recordingSource(bytes);
+      // Only drawn: no page text is asked for.
       const first = k.createDocumentEngine({ texts });
-      await first.open(shown);
+      await first.open(k.recordingSource(bytes));
       await first.renderPage(1, 0.5, document.createElement("canvas")).promise;
       await first.whenTextRead();
-      const openingsFirst = firstReads(shown);
       await first.close();
 
+      // Opened again: every page's text is there without loading a page.
       const again = k.createDocumentEngine({ texts });
-      const reopened = k.recordingSource(bytes);
-      await again.open(reopened);
+      await again.open(k.recordingSource(bytes));
+      const loaded: number[] = [];
+      const getPage = again.getPage.bind(again);
+      again.getPage = (n: number) => {
+        loaded.push(n);
+        return getPage(n);
+      };
       const kept = await Promise.all(Array.from({ length: 30 }, (_, i) => again.getTextContent(i + 1)));
-      const openingsAgain = firstReads(reopened);
 
       // Never drawn, with nothing kept: asking for a page reads the text all the same.
       const fresh = k.createDocumentEngine({ texts: new k.TextStore() });
       await fresh.open(k.recordingSource(bytes));
       const asked = await fresh.getTextContent(30);
-      return { openingsFirst, openingsAgain, kept: kept.map((t) => t.text), asked: asked.text };
+      return { loaded, kept: kept.map((t) => t.text), asked: asked.text };
     });
-    expect(result.openingsFirst).toBe(2);
-    expect(result.openingsAgain).toBe(1);
+    expect(result.loaded).toEqual([]);
     expect(result.kept).toEqual(Array.from({ length: 30 }, (_, i) => `Page ${i + 1} of 30\n`));
     expect(result.asked).toBe("Page 30 of 30\n");
+  });
+});
+
+describe("page text from several producers", () => {
+  const normal = (line: string) => line.normalize("NFKC").replace(/\p{M}/gu, "");
+  const known = readFileSync(join(fixturesDir, "producers/lines.txt"), "utf8").trim().split("\n").map(normal);
+
+  test.each(["pango-cairo", "chromium", "poppler-cairo"])("%s", async (producer) => {
+    const [text] = await pageTexts(`producers/${producer}.pdf`, [1]);
+    expect(text.text.trim().split("\n").map(normal)).toEqual(known);
   });
 });
 
