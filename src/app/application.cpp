@@ -61,13 +61,15 @@ void Application::register_commands() {
   stores::register_commands(table_, stores_, allowlist());
   commands::updates::register_commands(
       table_, pending_update_,
-      commands::updates::system_update_services(platform::executable_dir(),
-                                                [this](const std::filesystem::path& program) {
-                                                  post_to_main([this, program] {
-                                                    relaunch_ = program;
-                                                    g_application_quit(G_APPLICATION(app_.get()));
-                                                  });
-                                                }));
+      commands::updates::system_update_services(
+          platform::executable_dir(),
+          [this](const std::filesystem::path& program, const std::vector<std::string>& files) {
+            post_to_main([this, program, files] {
+              relaunch_ = Relaunch{program, files};
+              g_application_quit(G_APPLICATION(app_.get()));
+            });
+          },
+          [this](const std::string& path) { return opened_files_.contains(path); }));
   if (window::automation_requested()) window::register_automation_commands(table_);
 }
 
@@ -145,7 +147,7 @@ void Application::build_window() {
   window_->set_drop_handler([this](const std::vector<std::string>& paths, double x, double y) {
     on_files_dropped(paths, x, y);
   });
-  window_->load(window::kUiStartUri);
+  window_->load(automation && window::automation_holds_ui() ? "about:blank" : window::kUiStartUri);
 }
 
 void Application::set_up(const std::vector<std::string>& arguments,
@@ -194,19 +196,20 @@ int run_process(int argc, char** argv) {
     return printing::run_print_worker(STDIN_FILENO, STDOUT_FILENO);
   }
   try {
-    std::optional<std::filesystem::path> relaunch;
+    std::optional<Application::Relaunch> relaunch;
     int status = 0;
     {
       Application application;
       status = application.run(argc, argv);
-      relaunch = application.relaunch_program();
+      relaunch = application.relaunch();
     }
     if (relaunch) {
-      // The new program takes this process's place, arguments and all; the session bus connection
-      // closes on exec, so the new instance becomes the single instance.
-      std::vector<char*> arguments(argv, argv + argc);
-      const std::string program = relaunch->string();
-      arguments[0] = const_cast<char*>(program.c_str());
+      // The new program takes this process's place with the files that were open, whenever they
+      // were opened; the session bus connection closes on exec, so the new instance becomes the
+      // single instance.
+      const std::string program = relaunch->program.string();
+      std::vector<char*> arguments{const_cast<char*>(program.c_str())};
+      for (auto& file : relaunch->files) arguments.push_back(file.data());
       arguments.push_back(nullptr);
       ::execv(program.c_str(), arguments.data());
       std::fprintf(stderr, "korvia-viewer: could not start the updated program: %s\n",

@@ -38,8 +38,13 @@ class Application {
 
   // Runs until the main window closes; answers the process exit code.
   int run(int argc, char** argv);
-  // The program an installed update asked to be started in place of this one, if any.
-  const std::optional<std::filesystem::path>& relaunch_program() const { return relaunch_; }
+  // The program an installed update asked to be started in place of this one, and the files it
+  // opens again.
+  struct Relaunch {
+    std::filesystem::path program;
+    std::vector<std::string> files;
+  };
+  const std::optional<Relaunch>& relaunch() const { return relaunch_; }
 
  private:
   static int on_command_line(GApplication* app, GApplicationCommandLine* command_line,
@@ -64,7 +69,7 @@ class Application {
   commands::open_file::PendingFiles pending_files_;
   commands::print::PrintJobs print_jobs_;
   commands::updates::PendingUpdate pending_update_;
-  std::optional<std::filesystem::path> relaunch_;
+  std::optional<Relaunch> relaunch_;
   stores::Stores stores_;
   channel::CommandTable table_;
   channel::WorkerPool pool_{4};

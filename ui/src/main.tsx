@@ -15,7 +15,7 @@ import { createAppShell, followMarkupBar, markupFeatures, printFeatures, sources
 import { DocumentView } from "./shell/DocumentView";
 import { runCloseGuard } from "./shell/startup";
 import { configureTextAssets, fetchedTextAssets } from "./text";
-import { createHostUpdater } from "./update/hostUpdater";
+import { createHostUpdater, openFilePaths } from "./update/hostUpdater";
 import { registerUpdates } from "./update/registerUpdates";
 import { UpdateBanner } from "./update/UpdateBanner";
 import { appWriterDeps } from "./writer/appDeps";
@@ -34,7 +34,7 @@ const shell = createAppShell({
   },
 });
 followMarkupBar(markupTools, shell.features);
-const updater = createHostUpdater();
+const updater = createHostUpdater(() => openFilePaths(shell.tabs.tabs));
 // Installing restarts the program: every tab with unsaved changes is asked about first.
 updater.setInstallGuard(() => runCloseGuard(shell));
 registerUpdates(updater, (features) => shell.features.set(features));

@@ -143,9 +143,12 @@ export function updateCheck(): Promise<UpdateCheckAnswer> {
   return hasHost() ? invoke<UpdateCheckAnswer>("update_check") : Promise.resolve({ status: "disabled" });
 }
 
-/** `update_install`: replaces the program and restarts it; answers only when that failed. */
-export async function updateInstall(): Promise<void> {
-  await invoke("update_install");
+/**
+ * `update_install`: replaces the program and restarts it with `paths` open again (the host keeps
+ * only files the user opened); answers only when that failed.
+ */
+export async function updateInstall(paths: readonly string[]): Promise<void> {
+  await invoke("update_install", { paths });
 }
 
 /** What the native print dialog is opened with. */

@@ -9,7 +9,7 @@ interface Controls {
     features: { get(): { checkForUpdates?: () => void } };
   };
   files: Record<string, object>;
-  updates: { answer: { status: string; version?: string }; checks: number; installs: number };
+  updates: { answer: { status: string; version?: string }; checks: number; installs: number; reopened: string[] };
   editActive(): void;
 }
 declare const app: Controls;
@@ -98,7 +98,9 @@ test("installing asks about the unsaved tab only; Cancel abandons it and keeps b
   await expect.poll(() => dialog.locator(".dialog-title").textContent()).toBe("Save changes to “b.pdf”?");
   await dialog.getByRole("button", { name: "Don’t save" }).click();
   await expect.poll(installs).toBe(1);
-  // The clean tab was never asked about and stays open until the new program takes over.
+  // The clean tab was never asked about and stays open until the new program takes over, which
+  // opens it again; the closed one is not handed on.
   expect(await dialog.count()).toBe(0);
   expect(await page.locator(".title-bar .title-text").textContent()).toBe("a.pdf");
+  expect(await page.evaluate(() => app.updates.reopened)).toEqual(["/a.pdf"]);
 });

@@ -19,6 +19,7 @@ import { Shell } from "../../../src/shell/shell";
 import { runCloseGuard } from "../../../src/shell/startup";
 import { registerUpdates } from "../../../src/update/registerUpdates";
 import { UpdateBanner } from "../../../src/update/UpdateBanner";
+import { openFilePaths } from "../../../src/update/hostUpdater";
 import { Updater, type CheckAnswer } from "../../../src/update/updater";
 
 class PasswordRequiredError extends Error {
@@ -92,8 +93,13 @@ function FakeDocument({ session, title }: { session: DocumentSession; title: str
   );
 }
 
-/** The host's update commands: checks answer what the test set; installs are counted. */
-const updates = { answer: { status: "upToDate" } as CheckAnswer, checks: 0, installs: 0 };
+/** The host's update commands: checks answer what the test set; installs record the files handed on. */
+const updates = {
+  answer: { status: "upToDate" } as CheckAnswer,
+  checks: 0,
+  installs: 0,
+  reopened: [] as string[],
+};
 const updater = new Updater({
   checkCommand: async () => {
     updates.checks++;
@@ -101,6 +107,7 @@ const updater = new Updater({
   },
   installCommand: async () => {
     updates.installs++;
+    updates.reopened = openFilePaths(shell.tabs.tabs);
   },
   toast: showToast,
 });
