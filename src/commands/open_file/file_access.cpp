@@ -11,6 +11,7 @@
 
 #include "base/errors.hpp"
 #include "base/os_error.hpp"
+#include "base/path_open.hpp"
 #include "base/path_rules.hpp"
 #include "base/unique_fd.hpp"
 #include "commands/open_file/designated_file.hpp"
@@ -29,10 +30,11 @@ std::optional<std::filesystem::path> allowed_target(const OpenedFiles& opened,
   return designation->resolved;
 }
 
-// O_NOFOLLOW: the resolved path holds no link, so a link found here was swapped in since the check.
-// O_NONBLOCK: a FIFO swapped in must not hang the event-loop thread.
+// The resolved path holds no link, so a link met anywhere on it now was swapped in since the
+// check: Links::Refuse fails then instead of following it out of the designated folder.
+// O_NONBLOCK: a FIFO swapped in must not hang the caller.
 UniqueFd open_for_reading(const std::filesystem::path& target) {
-  UniqueFd fd(::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+  UniqueFd fd = open_path(target, O_RDONLY | O_NONBLOCK, 0, Links::Refuse);
   if (!fd.valid()) throw HostError(os_error_text(errno));
   return fd;
 }
