@@ -16,6 +16,8 @@ PACKAGES=(
   librsvg2-bin desktop-file-utils appstream-util lintian xdg-utils libglib2.0-bin shared-mime-info dpkg-dev minisign
   fonts-noto-core fonts-hosny-amiri libharfbuzz-bin pngcheck
   nodejs npm
+  # Benchmark only: the desktop's reader, the reference for the first-page-on-screen figure.
+  evince
 )
 
 missing=()
