@@ -18,6 +18,8 @@ PACKAGES=(
   # Benchmarks only: their documentation holds the real manuals (PDF) the search benchmark reads.
   valgrind nettle-dev
   nodejs npm
+  # Benchmark only: the desktop's reader, the reference for the first-page-on-screen figure.
+  evince
 )
 
 missing=()

@@ -8,6 +8,8 @@
 
 #include "base/main_thread.hpp"
 #include "commands/dialogs/native_dialogs.hpp"
+#include "commands/file_handles/commands.hpp"
+#include "commands/file_handles/page_link.hpp"
 #include "commands/open_file/commands.hpp"
 #include "commands/open_file/launch_paths.hpp"
 #include "commands/print/commands.hpp"
@@ -43,7 +45,10 @@ std::optional<std::filesystem::path> working_folder(GApplicationCommandLine* com
 }  // namespace
 
 Application::Application()
-    : app_(gtk_application_new(kApplicationId, G_APPLICATION_HANDLES_COMMAND_LINE)) {
+    : app_(gtk_application_new(kApplicationId, G_APPLICATION_HANDLES_COMMAND_LINE)),
+      file_handles_(commands::file_handles::web_view_link([this]() -> WebKitWebView* {
+        return window_ && window_->alive() ? window_->web_view() : nullptr;
+      })) {
   if (!app_) throw std::runtime_error("error while building Korvia Viewer");
   // Single instance first: the command-line handler is the second-launch handler as well.
   g_signal_connect(app_.get(), "command-line", G_CALLBACK(on_command_line), this);
@@ -56,6 +61,7 @@ void Application::register_commands() {
   window::register_commands(table_, {[this] { return window_.get(); }});
   platform::register_commands(table_, platform::system_platform_services());
   commands::open_file::register_commands(table_, opened_files_, pending_files_);
+  commands::file_handles::register_commands(table_, opened_files_, file_handles_);
   commands::save::register_commands(table_, opened_files_);
   commands::print::register_commands(table_, print_jobs_, print_services());
   stores::register_commands(table_, stores_, allowlist());
@@ -130,6 +136,8 @@ void Application::first_launch(const std::vector<std::string>& arguments,
 
 void Application::build_window() {
   WebKitWebContext* context = webkit_web_context_get_default();
+  commands::file_handles::load_web_extension(context,
+                                             platform::executable_dir() / kWebExtensionFolder);
   window::register_ui_scheme(context);
   ipc_ = std::make_unique<channel::IpcScheme>(channel_, [this](WebKitWebView* view) {
     return window_ && window_->alive() && window_->web_view() == view;
@@ -147,6 +155,7 @@ void Application::build_window() {
   window_->set_drop_handler([this](const std::vector<std::string>& paths, double x, double y) {
     on_files_dropped(paths, x, y);
   });
+  commands::file_handles::resend_after_restart(window_->web_view(), file_handles_);
   window_->load(automation && window::automation_holds_ui() ? "about:blank" : window::kUiStartUri);
 }
 

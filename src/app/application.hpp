@@ -16,6 +16,7 @@
 #include "channel/command_table.hpp"
 #include "channel/ipc_scheme.hpp"
 #include "channel/worker_pool.hpp"
+#include "commands/file_handles/file_handles.hpp"
 #include "commands/open_file/opened_files.hpp"
 #include "commands/print/commands.hpp"
 #include "commands/print/print_jobs.hpp"
@@ -28,6 +29,8 @@ namespace korvia {
 
 inline constexpr char kApplicationId[] = "app.korvia.Viewer";
 inline constexpr int kShowWatchdogSeconds = 3;
+// Beside the executable: the folder of our web process extension (bulk file reads).
+inline constexpr char kWebExtensionFolder[] = "web-extension";
 
 class Application {
  public:
@@ -67,6 +70,7 @@ class Application {
   GObjectPtr<GtkApplication> app_;
   commands::open_file::OpenedFiles opened_files_;
   commands::open_file::PendingFiles pending_files_;
+  commands::file_handles::FileHandles file_handles_;
   commands::print::PrintJobs print_jobs_;
   commands::updates::PendingUpdate pending_update_;
   std::optional<Relaunch> relaunch_;

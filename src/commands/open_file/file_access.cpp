@@ -113,4 +113,14 @@ Bytes read_file_range(const OpenedFiles& opened, const std::string& path, std::u
   return bytes;
 }
 
+UniqueFd open_designated_file(const OpenedFiles& opened, const std::string& path) {
+  const std::optional<std::filesystem::path> target = allowed_target(opened, path);
+  if (!target) throw HostError("File was not opened by the user.");
+  UniqueFd fd = open_for_reading(*target);
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) throw HostError(os_error_text(errno));
+  if (!S_ISREG(info.st_mode)) throw HostError(quoted(path) + " is not a file.");
+  return fd;
+}
+
 }  // namespace korvia::commands::open_file
