@@ -101,23 +101,29 @@ async function handlePassMBps(range: number, mode: "reused" | "transport"): Prom
      const { handle } = await post("open_file_handle", { path });
      if (handle === null) throw new Error("the host handed over no file handle");
      const PIECE = 4194304;
-     const nextTask = () => new Promise((resolve) => {
-       const channel = new MessageChannel();
-       channel.port1.onmessage = () => { channel.port1.close(); resolve(); };
-       channel.port2.postMessage(null);
-     });
      const shared = new Uint8Array(range);
+     const scratch = new Uint8Array(Math.min(range, PIECE));
      const started = performance.now();
      for (let offset = 0; offset < size; offset += range) {
        const want = Math.min(range, size - offset);
-       const target = mode === "reused" ? (want === range ? shared : shared.subarray(0, want)) : new Uint8Array(want);
        let filled = 0;
-       while (filled < want) {
-         if (filled > 0 && mode === "transport") await nextTask();
-         const end = Math.min(want, filled + PIECE);
-         const got = readInto(handle, offset + filled, filled === 0 && end === want ? target : target.subarray(filled, end));
-         if (got === 0) break;
-         filled += got;
+       if (mode === "reused") {
+         const target = want === range ? shared : shared.subarray(0, want);
+         while (filled < want) {
+           const end = Math.min(want, filled + PIECE);
+           const got = readInto(handle, offset + filled, filled === 0 && end === want ? target : target.subarray(filled, end));
+           if (got === 0) break;
+           filled += got;
+         }
+       } else {
+         const target = new Uint8Array(want);
+         while (filled < want) {
+           const piece = Math.min(want - filled, PIECE);
+           const got = readInto(handle, offset + filled, piece === scratch.length ? scratch : scratch.subarray(0, piece));
+           if (got === 0) break;
+           target.set(scratch.subarray(0, got), filled);
+           filled += got;
+         }
        }
        if (filled !== want) throw new Error("readInto at " + offset + ": " + filled + " of " + want + " bytes");
      }
@@ -179,7 +185,7 @@ it("reads a 1 GiB file by ranges through the file handle, beside a raw pread loo
       samples: transport,
       beside: { "raw pread": rawMedian },
       target,
-      note: "as the engine's transport: a fresh array per range, 4 MiB a call, a task turn between calls",
+      note: "as the engine's transport: read into one 4 MiB buffer, copied into a fresh array per range",
     });
   }
 });
