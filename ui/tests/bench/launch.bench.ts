@@ -1,8 +1,10 @@
 // Where launch time goes, in the real program: from the process start to the web process's page
 // navigation, the page's HTML, its scripts parsed and run, the first paint, and the UI asking for
 // the window (window_show). Read from the page's own navigation and paint timings, against the
-// process start time the kernel keeps. Under WebDriver control, so absolute figures run a little
-// above a plain launch's (tools/bench/startup.sh measures that one).
+// process start time the kernel keeps. Under WebDriver control, whose session set-up comes before
+// the page's navigation, so the first step runs far above a plain launch's (tools/bench/startup.sh
+// measures that one); the page-side steps are the page's own. This WebKit records no paint timings,
+// so the first-paint line appears only where it does.
 
 import { afterEach, it } from "vitest";
 import type { RunningApp } from "../e2e/harness";
@@ -19,8 +21,6 @@ interface Marks {
   domContentLoaded: number;
   loadEnd: number;
   firstPaint: number | null;
-  scripts: number;
-  scriptKiB: number;
 }
 
 let app: RunningApp | undefined;
@@ -38,11 +38,9 @@ async function marks(running: RunningApp): Promise<Marks> {
          if (!nav || nav.loadEventEnd === 0) return null;
          const paint = performance.getEntriesByType("paint").find((p) => p.name === "first-paint")
            ?? performance.getEntriesByType("paint")[0];
-         const scripts = performance.getEntriesByType("resource").filter((r) => r.initiatorType === "script" || r.name.endsWith(".js"));
          return { origin: performance.timeOrigin, responseEnd: nav.responseEnd, domInteractive: nav.domInteractive,
                   domContentLoaded: nav.domContentLoadedEventEnd, loadEnd: nav.loadEventEnd,
-                  firstPaint: paint ? paint.startTime : null, scripts: scripts.length,
-                  scriptKiB: scripts.reduce((sum, r) => sum + (r.decodedBodySize || 0), 0) / 1024 };`,
+                  firstPaint: paint ? paint.startTime : null };`,
       )
       .catch(() => null);
     if (got) return got;
@@ -59,7 +57,6 @@ it("splits launch time into its steps", async () => {
     "scripts run to load event": [],
     "process start to first paint": [],
   };
-  let scriptKiB = 0;
   for (let run = 0; run < RUNS; run++) {
     app = await startApp();
     const started = processStartedAt(appPid(app));
@@ -69,12 +66,10 @@ it("splits launch time into its steps", async () => {
     steps["HTML to scripts run (parse and run)"].push(m.domContentLoaded - m.responseEnd);
     steps["scripts run to load event"].push(m.loadEnd - m.domContentLoaded);
     if (m.firstPaint !== null) steps["process start to first paint"].push(m.origin + m.firstPaint - started);
-    scriptKiB = m.scriptKiB;
     await app.close();
     app = undefined;
   }
   for (const [name, samples] of Object.entries(steps)) {
     if (samples.length) report({ name: `launch_ms ${name}`, samples, digits: 0, note: "process start to 10 ms" });
   }
-  report({ name: "launch_first_screen_script_KiB", samples: [scriptKiB], digits: 0, note: "scripts the page loaded before its load event" });
 });
