@@ -44,16 +44,23 @@ Channel::Reply reply_to(GObjectPtr<WebKitURISchemeRequest> scheme_request) {
 
 void finish_scheme_request(WebKitURISchemeRequest* request, const Response& response) {
   GBytesPtr bytes(g_bytes_new(response.body.data(), response.body.size()));
-  GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(bytes.get()));
+  finish_scheme_request(request, response.status, response.content_type, response.headers,
+                        bytes.get());
+}
+
+void finish_scheme_request(WebKitURISchemeRequest* request, int status,
+                           const std::string& content_type, const Headers& extra_headers,
+                           GBytes* body) {
+  GObjectPtr<GInputStream> stream(g_memory_input_stream_new_from_bytes(body));
   GObjectPtr<WebKitURISchemeResponse> answer(
-      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(response.body.size())));
-  webkit_uri_scheme_response_set_status(answer.get(), static_cast<guint>(response.status), nullptr);
-  webkit_uri_scheme_response_set_content_type(answer.get(), response.content_type.c_str());
+      webkit_uri_scheme_response_new(stream.get(), static_cast<gint64>(g_bytes_get_size(body))));
+  webkit_uri_scheme_response_set_status(answer.get(), static_cast<guint>(status), nullptr);
+  webkit_uri_scheme_response_set_content_type(answer.get(), content_type.c_str());
   // WebKit takes the header object; Content-Type is repeated here because the page only sees
   // headers from this list.
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
-  soup_message_headers_replace(headers, "Content-Type", response.content_type.c_str());
-  for (const auto& [name, value] : response.headers) {
+  soup_message_headers_replace(headers, "Content-Type", content_type.c_str());
+  for (const auto& [name, value] : extra_headers) {
     soup_message_headers_replace(headers, name.c_str(), value.c_str());
   }
   webkit_uri_scheme_response_set_http_headers(answer.get(), headers);

@@ -12,6 +12,9 @@ namespace korvia::channel {
 
 // Answers a WebKit scheme request with `response` (status, type, headers and body).
 void finish_scheme_request(WebKitURISchemeRequest* request, const Response& response);
+// The same with a body WebKit reads straight from `body` (shared, not copied).
+void finish_scheme_request(WebKitURISchemeRequest* request, int status,
+                           const std::string& content_type, const Headers& headers, GBytes* body);
 
 class IpcScheme {
  public:

@@ -41,10 +41,9 @@ void serve_ui_asset(WebKitURISchemeRequest* request, gpointer) {
     channel::finish_scheme_request(request, not_found());
     return;
   }
-  gsize size = 0;
-  const auto* bytes = static_cast<const std::uint8_t*>(g_bytes_get_data(data.get(), &size));
-  channel::finish_scheme_request(
-      request, page_response(200, mime_type_for(*asset), Bytes(bytes, bytes + size)));
+  // The bundle lives in the executable's memory: WebKit reads it from there, without a copy.
+  channel::finish_scheme_request(request, 200, mime_type_for(*asset),
+                                 {{"Content-Security-Policy", kContentSecurityPolicy}}, data.get());
 }
 
 }  // namespace

@@ -89,7 +89,7 @@ export async function hostFileSource(path: string, host: HostFiles): Promise<Fil
       const read = await handles.reader();
       if (read) {
         try {
-          filled = await fillFromHandle(read.readInto, read.handle, start, out, buffer);
+          filled = fillFromHandle(read.readInto, read.handle, start, out, buffer);
         } catch (err) {
           // The handle went away under us (released, or a new web process): the channel reads on.
           console.warn("[file] reading through the file handle failed; using the channel", err);

@@ -10,20 +10,13 @@ export function pageReadInto(): ReadInto | undefined {
   return typeof candidate === "function" ? (candidate as ReadInto) : undefined;
 }
 
-/** Each call blocks the page; between pieces this large, input and painting get a turn. */
+/**
+ * The most one call reads (the extension's bound too). Calls block the page while they read; the
+ * engine asks for 256 KiB ranges, so a cold read stalls it briefly. Pieces of a larger range follow
+ * one another without a task turn between them: on this WebKit a turn cost far more than a warm
+ * piece takes (the transport's 16 MiB reads fell from near raw speed to 60 MB/s).
+ */
 export const PIECE_BYTES = 4194304;
-
-/** Lets queued tasks run: a message round trip is not throttled the way timers are. */
-function nextTask(): Promise<void> {
-  return new Promise((resolve) => {
-    const channel = new MessageChannel();
-    channel.port1.onmessage = () => {
-      channel.port1.close();
-      resolve();
-    };
-    channel.port2.postMessage(null);
-  });
-}
 
 /**
  * An array readInto writes into. JavaScriptCore pins the memory a native function writes to, and
@@ -46,16 +39,15 @@ export class ReadBuffer {
  * target's length only when the file ends first. Throws what readInto throws. Each piece is read
  * and copied in one step, so reads sharing `buffer` never interleave.
  */
-export async function fillFromHandle(
+export function fillFromHandle(
   readInto: ReadInto,
   handle: number,
   offset: number,
   target: Uint8Array,
   buffer: ReadBuffer,
-): Promise<number> {
+): number {
   let filled = 0;
   while (filled < target.length) {
-    if (filled > 0) await nextTask();
     const want = Math.min(target.length - filled, PIECE_BYTES);
     const scratch = buffer.take(want);
     const got = readInto(handle, offset + filled, want === scratch.length ? scratch : scratch.subarray(0, want));

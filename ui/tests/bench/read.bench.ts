@@ -75,7 +75,7 @@ function rawPreadMBps(range: number): number {
         if (got === 0) break;
         filled += got;
       }
-      if (filled !== want) throw new Error(\`pread at \${offset}: \${filled} of \${want} bytes\`);
+      if (filled !== want) throw new Error(`pread at ${offset}: ${filled} of ${want} bytes`);
     }
     return size / MB / ((performance.now() - started) / 1000);
   } finally {
@@ -101,23 +101,29 @@ async function handlePassMBps(range: number, mode: "reused" | "transport"): Prom
      const { handle } = await post("open_file_handle", { path });
      if (handle === null) throw new Error("the host handed over no file handle");
      const PIECE = 4194304;
-     const nextTask = () => new Promise((resolve) => {
-       const channel = new MessageChannel();
-       channel.port1.onmessage = () => { channel.port1.close(); resolve(); };
-       channel.port2.postMessage(null);
-     });
      const shared = new Uint8Array(range);
+     const scratch = new Uint8Array(Math.min(range, PIECE));
      const started = performance.now();
      for (let offset = 0; offset < size; offset += range) {
        const want = Math.min(range, size - offset);
-       const target = mode === "reused" ? (want === range ? shared : shared.subarray(0, want)) : new Uint8Array(want);
        let filled = 0;
-       while (filled < want) {
-         if (filled > 0 && mode === "transport") await nextTask();
-         const end = Math.min(want, filled + PIECE);
-         const got = readInto(handle, offset + filled, filled === 0 && end === want ? target : target.subarray(filled, end));
-         if (got === 0) break;
-         filled += got;
+       if (mode === "reused") {
+         const target = want === range ? shared : shared.subarray(0, want);
+         while (filled < want) {
+           const end = Math.min(want, filled + PIECE);
+           const got = readInto(handle, offset + filled, filled === 0 && end === want ? target : target.subarray(filled, end));
+           if (got === 0) break;
+           filled += got;
+         }
+       } else {
+         const target = new Uint8Array(want);
+         while (filled < want) {
+           const piece = Math.min(want - filled, PIECE);
+           const got = readInto(handle, offset + filled, piece === scratch.length ? scratch : scratch.subarray(0, piece));
+           if (got === 0) break;
+           target.set(scratch.subarray(0, got), filled);
+           filled += got;
+         }
        }
        if (filled !== want) throw new Error("readInto at " + offset + ": " + filled + " of " + want + " bytes");
      }
@@ -171,15 +177,15 @@ it("reads a 1 GiB file by ranges through the file handle, beside a raw pread loo
       transport.push(await handlePassMBps(range, "transport"));
     }
     const rawMedian = median(raw);
-    const target = { compare: ">=" as const, limit: rawMedian * share, basis: \`\${share * 100} % of raw pread\` };
-    report({ name: \`read_raw_pread_\${label}_MBps\`, samples: raw, note: "pread loop into one buffer, page cache warm" });
-    report({ name: \`read_handle_\${label}_MBps\`, samples: reused, beside: { "raw pread": rawMedian }, target, note: "readInto into one reused array" });
+    const target = { compare: ">=" as const, limit: rawMedian * share, basis: `${share * 100} % of raw pread` };
+    report({ name: `read_raw_pread_${label}_MBps`, samples: raw, note: "pread loop into one buffer, page cache warm" });
+    report({ name: `read_handle_${label}_MBps`, samples: reused, beside: { "raw pread": rawMedian }, target, note: "readInto into one reused array" });
     report({
-      name: \`read_handle_transport_\${label}_MBps\`,
+      name: `read_handle_transport_${label}_MBps`,
       samples: transport,
       beside: { "raw pread": rawMedian },
       target,
-      note: "as the engine's transport: a fresh array per range, 4 MiB a call, a task turn between calls",
+      note: "as the engine's transport: read into one 4 MiB buffer, copied into a fresh array per range",
     });
   }
 });
@@ -238,19 +244,19 @@ it("sends a 256 MiB save_file body, beside a raw write and fsync of the same byt
   const raw: number[] = [];
   for (let run = 0; run < RUNS; run++) {
     const ms = await app!.exec<number>(
-      \`const [path, length] = args;
+      `const [path, length] = args;
        const bytes = new Uint8Array(length);
        for (let i = 0; i < length; i += 4096) bytes[i] = i & 255;
        const started = performance.now();
        const response = await window.__bench.fetch("ipc://localhost/save_file", {
          method: "POST", headers: { "content-type": "application/octet-stream", path: encodeURIComponent(path) }, body: bytes });
        if (!response.ok) throw new Error("save_file: " + (await response.text()));
-       return performance.now() - started;\`,
+       return performance.now() - started;`,
       path,
       body,
     );
     ours.push(body / MB / (ms / 1000));
-    const scratch = work.file(\`raw-write-\${run}.bin\`);
+    const scratch = work.file(`raw-write-${run}.bin`);
     const fd = openSync(scratch, "w");
     const bytes = Buffer.alloc(body, 1);
     const started = performance.now();

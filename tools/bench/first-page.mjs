@@ -1,0 +1,117 @@
+// Launch with a file to its first page on the screen, for our program and the desktop's reader
+// (evince) on the same file, side by side in one run. "On the screen" is read from screenshots of
+// the X server: the file's page is one large red block, and the page counts as shown once the
+// screenshot holds that much red. Screenshots take time themselves, so both programs are measured
+// with the same coarse clock; the figure is the ratio of the medians.
+//
+// Usage: node tools/bench/first-page.mjs EXE RUNS   (DISPLAY and the session bus set by the caller)
+
+import { spawn, spawnSync } from "node:child_process";
+import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+
+const [exe, runsText] = process.argv.slice(2);
+const runs = Number(runsText ?? 5);
+const SAMPLE = 4; // the screenshot is scaled down by this factor before counting
+const TIMEOUT_MS = 30_000;
+
+/** A one-page PDF whose page is mostly one red rectangle. */
+function redPagePdf(path) {
+  const content = "1 0 0 rg 36 36 540 720 re f";
+  const objects = [
+    "<< /Type /Catalog /Pages 2 0 R >>",
+    "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+    "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Contents 4 0 R >>",
+    `<< /Length ${content.length} >>\nstream\n${content}\nendstream`,
+  ];
+  let out = "%PDF-1.7\n";
+  const offsets = [];
+  objects.forEach((body, i) => {
+    offsets.push(out.length);
+    out += `${i + 1} 0 obj\n${body}\nendobj\n`;
+  });
+  const xref = out.length;
+  out += `xref\n0 ${objects.length + 1}\n0000000000 65535 f \n`;
+  for (const o of offsets) out += `${String(o).padStart(10, "0")} 00000 n \n`;
+  out += `trailer\n<< /Size ${objects.length + 1} /Root 1 0 R >>\nstartxref\n${xref}\n%%EOF\n`;
+  writeFileSync(path, out, "latin1");
+}
+
+/** Red pixels in a scaled-down screenshot of the whole screen. */
+function redPixels() {
+  const shot = spawnSync("import", ["-window", "root", "-sample", `${100 / SAMPLE}%`, "-depth", "8", "rgb:-"], {
+    maxBuffer: 64 << 20,
+  });
+  if (shot.status !== 0) return 0;
+  const data = shot.stdout;
+  let count = 0;
+  for (let i = 0; i + 2 < data.length; i += 3) {
+    if (data[i] > 180 && data[i + 1] < 80 && data[i + 2] < 80) count += 1;
+  }
+  return count;
+}
+
+/** Milliseconds from starting `command` to the red page on the screen. */
+async function timeToPage(command, args, env) {
+  const started = performance.now();
+  const child = spawn(command, args, { env, stdio: "ignore", detached: true });
+  try {
+    // A quarter of the block at the smallest zoom either program starts with is plenty.
+    while (performance.now() - started < TIMEOUT_MS) {
+      if (redPixels() > 2000) return performance.now() - started;
+      if (child.exitCode !== null) throw new Error(`${command} exited with ${child.exitCode}`);
+    }
+    throw new Error(`${command}: the page was not on the screen within ${TIMEOUT_MS} ms`);
+  } finally {
+    try {
+      process.kill(-child.pid, "SIGKILL");
+    } catch {
+      // already gone
+    }
+    await new Promise((resolve) => (child.exitCode !== null ? resolve() : child.once("exit", resolve)));
+  }
+}
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  const middle = Math.floor(sorted.length / 2);
+  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
+}
+
+const work = mkdtempSync(join(tmpdir(), "korvia-first-page-"));
+try {
+  const file = join(work, "red-page.pdf");
+  redPagePdf(file);
+  const results = { ours: [], evince: [] };
+  // One unmeasured launch each first, so both run with warm caches.
+  for (let run = 0; run <= runs; run++) {
+    const env = {
+      ...process.env,
+      XDG_CONFIG_HOME: join(work, `config${run}`),
+      XDG_DATA_HOME: join(work, `data${run}`),
+      XDG_CACHE_HOME: join(work, `cache${run}`),
+      GDK_BACKEND: "x11",
+    };
+    const ours = await timeToPage(exe, [file], env);
+    const evince = await timeToPage("evince", [file], env);
+    if (run > 0) {
+      results.ours.push(ours);
+      results.evince.push(evince);
+    }
+  }
+  const ours = median(results.ours);
+  const evince = median(results.evince);
+  const verdict = ours <= evince ? "ok" : "MISSED";
+  const range = (values) => `min=${Math.min(...values).toFixed(0)} max=${Math.max(...values).toFixed(0)}`;
+  console.log(
+    `first_page_on_screen_ms median=${ours.toFixed(0)} ${range(results.ours)} runs=${results.ours.length} ` +
+      `(evince ${evince.toFixed(0)}; target <= evince = ${evince.toFixed(0)}: ${verdict}; warm caches, ` +
+      `screenshot polling of a one-page red file)`,
+  );
+  console.log(
+    `first_page_on_screen_ratio median=${(ours / evince).toFixed(2)} runs=${results.ours.length} (ours / evince; target <= 1.00: ${verdict})`,
+  );
+} finally {
+  rmSync(work, { recursive: true, force: true });
+}
