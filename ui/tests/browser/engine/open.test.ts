@@ -160,7 +160,9 @@ describe("opening", () => {
       await e.whenPageSizesKnown();
       return { beforeDrawn, measured: new Set(loaded).size, count: e.pageCount };
     });
-    expect(result.beforeDrawn).toEqual([1]);
+    // Page 1, and the two pages the background text pass begins with once the picture is there;
+    // measuring at once would have asked for the first batch of 64 pages by then.
+    expect(new Set(result.beforeDrawn)).toEqual(new Set([1, 2]));
     expect(result.measured).toBe(result.count);
   });
 
