@@ -8,10 +8,12 @@ JOBS       ?= 2
 FILES      ?=
 PREFIX     ?= $(HOME)/.local
 BUILD_PACKAGE := build-package
+BUILD_FUZZ := build-fuzz
+FUZZ_SECONDS ?= 60
 # What `make install` wrote, kept apart from CMake's own manifest, which every install overwrites.
 MANIFEST   ?= $(BUILD)/installed-files.txt
 
-.PHONY: deps ui ui-test host host-test run test bench dev clean install uninstall package release-archive
+.PHONY: deps ui ui-test host host-test run test bench fuzz dev clean install uninstall package release-archive
 
 deps:
 	@tools/install-deps.sh
@@ -59,9 +61,25 @@ release-archive: host
 bench: host
 	@tools/bench/run.sh
 
+# libFuzzer targets (fuzz/), each run FUZZ_SECONDS from its seed corpus; not part of `make test`.
+# A crash leaves its input as $(BUILD_FUZZ)/crash-* and stops the run.
+fuzz:
+	@cmake -S fuzz -B $(BUILD_FUZZ) -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	@cmake --build $(BUILD_FUZZ) -j$(JOBS)
+	@for target in arguments stores path_header; do \
+	  echo "== fuzz $$target ($(FUZZ_SECONDS) s)"; \
+	  mkdir -p $(BUILD_FUZZ)/corpus/$$target; \
+	  if ! $(BUILD_FUZZ)/fuzz_$$target -max_total_time=$(FUZZ_SECONDS) -max_len=262144 \
+	    -print_final_stats=1 -artifact_prefix=$(BUILD_FUZZ)/ $(BUILD_FUZZ)/corpus/$$target \
+	    fuzz/corpus/$$target >$(BUILD_FUZZ)/$$target.log 2>&1; then \
+	    tail -n 40 $(BUILD_FUZZ)/$$target.log; exit 1; \
+	  fi; \
+	  grep -E '^(Done|stat::number_of_executed_units|stat::new_units_added)' $(BUILD_FUZZ)/$$target.log; \
+	done
+
 dev: deps
 	@node tools/copy-text-assets.mjs
 	@cd ui && npx vite
 
 clean:
-	rm -rf $(BUILD) $(BUILD_TEST) $(BUILD_PACKAGE) ui/dist
+	rm -rf $(BUILD) $(BUILD_TEST) $(BUILD_PACKAGE) $(BUILD_FUZZ) ui/dist

@@ -15,7 +15,11 @@ PACKAGES=(
   qpdf poppler-utils mupdf-tools imagemagick
   librsvg2-bin desktop-file-utils appstream-util lintian xdg-utils libglib2.0-bin shared-mime-info dpkg-dev minisign
   fonts-noto-core fonts-hosny-amiri libharfbuzz-bin pngcheck
+  # Benchmarks only: their documentation holds the real manuals (PDF) the search benchmark reads.
+  valgrind nettle-dev
   nodejs npm
+  # Benchmark only: the desktop's reader, the reference for the first-page-on-screen figure.
+  evince
 )
 
 missing=()

@@ -8,6 +8,8 @@
 
 #include "base/main_thread.hpp"
 #include "commands/dialogs/native_dialogs.hpp"
+#include "commands/file_handles/commands.hpp"
+#include "commands/file_handles/page_link.hpp"
 #include "commands/open_file/commands.hpp"
 #include "commands/open_file/launch_paths.hpp"
 #include "commands/print/commands.hpp"
@@ -43,7 +45,10 @@ std::optional<std::filesystem::path> working_folder(GApplicationCommandLine* com
 }  // namespace
 
 Application::Application()
-    : app_(gtk_application_new(kApplicationId, G_APPLICATION_HANDLES_COMMAND_LINE)) {
+    : app_(gtk_application_new(kApplicationId, G_APPLICATION_HANDLES_COMMAND_LINE)),
+      file_handles_(commands::file_handles::web_view_link([this]() -> WebKitWebView* {
+        return window_ && window_->alive() ? window_->web_view() : nullptr;
+      })) {
   if (!app_) throw std::runtime_error("error while building Korvia Viewer");
   // Single instance first: the command-line handler is the second-launch handler as well.
   g_signal_connect(app_.get(), "command-line", G_CALLBACK(on_command_line), this);
@@ -56,18 +61,21 @@ void Application::register_commands() {
   window::register_commands(table_, {[this] { return window_.get(); }});
   platform::register_commands(table_, platform::system_platform_services());
   commands::open_file::register_commands(table_, opened_files_, pending_files_);
+  commands::file_handles::register_commands(table_, opened_files_, file_handles_);
   commands::save::register_commands(table_, opened_files_);
   commands::print::register_commands(table_, print_jobs_, print_services());
   stores::register_commands(table_, stores_, allowlist());
   commands::updates::register_commands(
       table_, pending_update_,
-      commands::updates::system_update_services(platform::executable_dir(),
-                                                [this](const std::filesystem::path& program) {
-                                                  post_to_main([this, program] {
-                                                    relaunch_ = program;
-                                                    g_application_quit(G_APPLICATION(app_.get()));
-                                                  });
-                                                }));
+      commands::updates::system_update_services(
+          platform::executable_dir(),
+          [this](const std::filesystem::path& program, const std::vector<std::string>& files) {
+            post_to_main([this, program, files] {
+              relaunch_ = Relaunch{program, files};
+              g_application_quit(G_APPLICATION(app_.get()));
+            });
+          },
+          [this](const std::string& path) { return opened_files_.contains(path); }));
   if (window::automation_requested()) window::register_automation_commands(table_);
 }
 
@@ -128,6 +136,8 @@ void Application::first_launch(const std::vector<std::string>& arguments,
 
 void Application::build_window() {
   WebKitWebContext* context = webkit_web_context_get_default();
+  commands::file_handles::load_web_extension(context,
+                                             platform::executable_dir() / kWebExtensionFolder);
   window::register_ui_scheme(context);
   ipc_ = std::make_unique<channel::IpcScheme>(channel_, [this](WebKitWebView* view) {
     return window_ && window_->alive() && window_->web_view() == view;
@@ -145,7 +155,8 @@ void Application::build_window() {
   window_->set_drop_handler([this](const std::vector<std::string>& paths, double x, double y) {
     on_files_dropped(paths, x, y);
   });
-  window_->load(window::kUiStartUri);
+  commands::file_handles::resend_after_restart(window_->web_view(), file_handles_);
+  window_->load(automation && window::automation_holds_ui() ? "about:blank" : window::kUiStartUri);
 }
 
 void Application::set_up(const std::vector<std::string>& arguments,
@@ -194,19 +205,20 @@ int run_process(int argc, char** argv) {
     return printing::run_print_worker(STDIN_FILENO, STDOUT_FILENO);
   }
   try {
-    std::optional<std::filesystem::path> relaunch;
+    std::optional<Application::Relaunch> relaunch;
     int status = 0;
     {
       Application application;
       status = application.run(argc, argv);
-      relaunch = application.relaunch_program();
+      relaunch = application.relaunch();
     }
     if (relaunch) {
-      // The new program takes this process's place, arguments and all; the session bus connection
-      // closes on exec, so the new instance becomes the single instance.
-      std::vector<char*> arguments(argv, argv + argc);
-      const std::string program = relaunch->string();
-      arguments[0] = const_cast<char*>(program.c_str());
+      // The new program takes this process's place with the files that were open, whenever they
+      // were opened; the session bus connection closes on exec, so the new instance becomes the
+      // single instance.
+      const std::string program = relaunch->program.string();
+      std::vector<char*> arguments{const_cast<char*>(program.c_str())};
+      for (auto& file : relaunch->files) arguments.push_back(file.data());
       arguments.push_back(nullptr);
       ::execv(program.c_str(), arguments.data());
       std::fprintf(stderr, "korvia-viewer: could not start the updated program: %s\n",

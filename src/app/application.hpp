@@ -16,6 +16,7 @@
 #include "channel/command_table.hpp"
 #include "channel/ipc_scheme.hpp"
 #include "channel/worker_pool.hpp"
+#include "commands/file_handles/file_handles.hpp"
 #include "commands/open_file/opened_files.hpp"
 #include "commands/print/commands.hpp"
 #include "commands/print/print_jobs.hpp"
@@ -28,6 +29,8 @@ namespace korvia {
 
 inline constexpr char kApplicationId[] = "app.korvia.Viewer";
 inline constexpr int kShowWatchdogSeconds = 3;
+// Beside the executable: the folder of our web process extension (bulk file reads).
+inline constexpr char kWebExtensionFolder[] = "web-extension";
 
 class Application {
  public:
@@ -38,8 +41,13 @@ class Application {
 
   // Runs until the main window closes; answers the process exit code.
   int run(int argc, char** argv);
-  // The program an installed update asked to be started in place of this one, if any.
-  const std::optional<std::filesystem::path>& relaunch_program() const { return relaunch_; }
+  // The program an installed update asked to be started in place of this one, and the files it
+  // opens again.
+  struct Relaunch {
+    std::filesystem::path program;
+    std::vector<std::string> files;
+  };
+  const std::optional<Relaunch>& relaunch() const { return relaunch_; }
 
  private:
   static int on_command_line(GApplication* app, GApplicationCommandLine* command_line,
@@ -62,9 +70,10 @@ class Application {
   GObjectPtr<GtkApplication> app_;
   commands::open_file::OpenedFiles opened_files_;
   commands::open_file::PendingFiles pending_files_;
+  commands::file_handles::FileHandles file_handles_;
   commands::print::PrintJobs print_jobs_;
   commands::updates::PendingUpdate pending_update_;
-  std::optional<std::filesystem::path> relaunch_;
+  std::optional<Relaunch> relaunch_;
   stores::Stores stores_;
   channel::CommandTable table_;
   channel::WorkerPool pool_{4};

@@ -4,6 +4,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <string>
 
 #include "base/errors.hpp"
+#include "base/path_open.hpp"
 
 namespace korvia {
 
@@ -34,9 +36,14 @@ std::string read_whole_file(const std::filesystem::path& path, std::size_t max_b
 // Creates `folder` and its missing parents, each new one with mode 0700. Throws FileError.
 void create_private_folders(const std::filesystem::path& folder);
 
-// Flushes a folder's entries (after a rename or link in it). Folders that cannot be flushed (some
-// file systems refuse) are left as they are: the change itself is already made.
-void sync_folder(const std::filesystem::path& folder);
+// How write_file_atomically() makes its temporary file.
+enum class TemporaryKind {
+  // An unnamed file (O_TMPFILE) that a killed write cannot leave behind, given a temporary name
+  // only just before the rename; a named one where the file system has no unnamed files.
+  Unnamed,
+  // Always a named temporary file.
+  Named,
+};
 
 struct AtomicWrite {
   // Permission bits of a file that did not exist (the umask still applies).
@@ -45,9 +52,13 @@ struct AtomicWrite {
   bool replace_existing = true;
   // Creates the missing folders of the target first (mode 0700).
   bool create_folders = false;
-  // Runs with the written, not yet flushed temporary file; may adjust its owner and mode or throw
-  // to give up (the temporary file is removed then).
-  std::function<void(int fd)> before_commit;
+  // Refuse: the target's folder path was resolved in advance, so a symbolic link in it can only
+  // have been swapped in since; the write then fails with ELOOP instead of following it.
+  Links folder_links = Links::Follow;
+  TemporaryKind temporary = TemporaryKind::Unnamed;
+  // Runs with the written, not yet flushed temporary file and the target's open folder; may adjust
+  // the file's owner and mode or throw to give up (the temporary file is removed then).
+  std::function<void(int fd, int folder_fd)> before_commit;
 };
 
 // Where an atomic write failed.
@@ -61,16 +72,22 @@ class AtomicWriteError : public FileError {
   Stage stage_;
 };
 
-// ".{name}.{pid}-{nanoseconds}.korvia-tmp"
-std::string temporary_name(const std::string& file_name, long pid, std::uint64_t nanoseconds);
+// ".{pid}-{nanoseconds}.korvia-tmp": short and of bounded length whatever the target's name, so
+// any name the folder allows can be saved.
+std::string temporary_name(long pid, std::uint64_t nanoseconds);
 
-// Writes `bytes` so that `target` is either wholly the new content or exactly what it was: the
-// bytes go to a fresh sibling temporary file (created 0600 or `new_file_mode`, never through a
-// link), which is flushed and renamed over the target (linked, when existing targets are kept);
-// then the folder is flushed. On every failure the temporary file is removed and the target is
-// untouched. Throws AtomicWriteError: Stage::Temporary while creating, writing or flushing the
-// temporary file, Stage::Commit when the rename or link fails. Exceptions of before_commit pass
-// through unchanged.
+// A temporary file of ours left by a write that cannot finish any more: its process no longer
+// runs and it was last changed this long ago. The next write to its folder removes it.
+inline constexpr std::chrono::minutes kStaleTemporaryAge{10};
+
+// Writes `bytes` so that `target` is either wholly the new content or exactly what it was. The
+// target's folder is opened once and every step happens relative to it: stale temporaries of ours
+// are removed; the bytes go to a fresh temporary file (created 0600 or `new_file_mode`, never
+// through a link), which is flushed and renamed over the target (linked, when existing targets
+// are kept); then the folder is flushed. On every failure the temporary file is removed and the
+// target is untouched. Throws AtomicWriteError: Stage::Temporary while opening the folder or
+// creating, writing or flushing the temporary file, Stage::Commit when the rename or link fails.
+// Exceptions of before_commit pass through unchanged.
 void write_file_atomically(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
                            const AtomicWrite& how = {});
 

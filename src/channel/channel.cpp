@@ -59,20 +59,6 @@ Response error_response(const HostError& error) {
 // A body over the command's limit; answered with 413.
 struct TooLarge {};
 
-Response too_large() { return text_response(413, "The request is too large."); }
-
-// The declared length of a request body, when the request says it.
-std::optional<std::uint64_t> content_length(const Headers& headers) {
-  const auto found = headers.find("content-length");
-  if (found == headers.end() || found->second.empty()) return std::nullopt;
-  std::uint64_t value = 0;
-  for (const char c : found->second) {
-    if (c < '0' || c > '9' || value > (UINT64_MAX - 9) / 10) return std::nullopt;
-    value = value * 10 + static_cast<std::uint64_t>(c - '0');
-  }
-  return value;
-}
-
 // One call after its arguments were checked, owning everything its handler reads.
 struct PreparedCall {
   const CommandEntry* entry = nullptr;
@@ -84,8 +70,8 @@ struct PreparedCall {
 };
 
 nlohmann::json parse_arguments(const CommandEntry& entry, const Bytes& body) {
+  if (body.size() > entry.max_body_bytes) throw TooLarge();
   if (entry.body == BodyKind::Bytes || body.empty()) return nlohmann::json::object();
-  if (body.size() > kMaxJsonBodyBytes) throw TooLarge();
   const std::string_view text(reinterpret_cast<const char*>(body.data()), body.size());
   if (!json_depth_within(text)) {
     throw HostError("Command " + quoted(entry.name) + " received arguments nested too deeply.");
@@ -125,6 +111,19 @@ Response text_response(int status, const std::string& text) {
   return response;
 }
 
+Response too_large_response() { return text_response(413, "The request is too large."); }
+
+std::optional<std::uint64_t> declared_length(const Headers& headers) {
+  const auto found = headers.find("content-length");
+  if (found == headers.end() || found->second.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  for (const char c : found->second) {
+    if (c < '0' || c > '9' || value > (UINT64_MAX - 9) / 10) return std::nullopt;
+    value = value * 10 + static_cast<std::uint64_t>(c - '0');
+  }
+  return value;
+}
+
 Channel::Channel(const CommandTable& table, WorkerPool& workers)
     : table_(table), workers_(workers) {}
 
@@ -139,9 +138,14 @@ std::optional<Response> Channel::answer_before_body(const std::string& method,
   const std::string name = command_from_path(path);
   const CommandEntry* entry = table_.find(name);
   if (entry == nullptr) return text_response(400, "Command " + quoted(name) + " not found.");
-  const std::optional<std::uint64_t> length = content_length(headers);
-  if (entry->body == BodyKind::Json && length && *length > kMaxJsonBodyBytes) return too_large();
+  const std::optional<std::uint64_t> length = declared_length(headers);
+  if (length && *length > entry->max_body_bytes) return too_large_response();
   return std::nullopt;
+}
+
+std::uint64_t Channel::body_limit(const std::string& path) const {
+  const CommandEntry* entry = table_.find(command_from_path(path));
+  return entry == nullptr ? 0 : entry->max_body_bytes;
 }
 
 void Channel::handle(Request request, Reply reply) {
@@ -157,7 +161,7 @@ void Channel::handle(Request request, Reply reply) {
     reply(error_response(error));
     return;
   } catch (const TooLarge&) {
-    reply(too_large());
+    reply(too_large_response());
     return;
   }
   if (call->entry->body == BodyKind::Bytes) call->body = std::move(request.body);

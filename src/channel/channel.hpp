@@ -12,10 +12,6 @@
 
 namespace korvia::channel {
 
-// The largest JSON argument body: far above the largest argument (a signature's art, at most
-// 1 MiB written compactly). Raw byte bodies (a document to save) are not limited here.
-inline constexpr std::size_t kMaxJsonBodyBytes = 4 * 1048576;
-
 // The only origin whose requests the channel answers: the UI layer's own pages.
 inline constexpr char kUiOrigin[] = "korvia://localhost";
 
@@ -41,10 +37,12 @@ class Channel {
 
   // What can be answered from the method, path and headers alone, before any body is read: the
   // preflight, a foreign origin (403), another method (405), an unknown command (400), a declared
-  // JSON body over kMaxJsonBodyBytes (413). Nothing
-  // when the request may go on.
+  // body longer than the command's max_body_bytes (413). Nothing when the request may go on.
   std::optional<Response> answer_before_body(const std::string& method, const std::string& path,
                                              const Headers& headers) const;
+
+  // The longest body the command of `path` accepts (0 for an unknown command).
+  std::uint64_t body_limit(const std::string& path) const;
 
   // Answers one request; `reply` is called exactly once, on the main thread. Commands that run
   // on the main thread reply before this returns; worker commands reply on a later turn of the
@@ -61,5 +59,11 @@ Headers cors_headers();
 
 // A response with a plain-text body and the channel's headers.
 Response text_response(int status, const std::string& text);
+
+// 413 "The request is too large."
+Response too_large_response();
+
+// The body length a request declares (Content-Length), when it declares one that can be read.
+std::optional<std::uint64_t> declared_length(const Headers& headers);
 
 }  // namespace korvia::channel

@@ -13,6 +13,7 @@
 // Commands that touch the disk, the keyring or a child process run on the worker pool; an order
 // key makes calls about one target (a file, a store) run one after the other in arrival order.
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -61,15 +62,26 @@ using Handler = std::function<Answer(const Call&)>;
 // order. An empty key orders nothing.
 using OrderKey = std::function<std::string(const Call&)>;
 
+// The largest JSON argument body: far above the largest argument (a signature's art, at most
+// 1 MiB written compactly).
+inline constexpr std::uint64_t kMaxJsonBodyBytes = 4 * 1048576;
+// The largest raw body unless a command says otherwise: a document (4 GiB, the most a PDF's
+// cross-reference offsets address in practice and the print job's document limit).
+inline constexpr std::uint64_t kMaxDocumentBytes = 4294967296;
+
 struct CommandEntry {
+  // `max_body_bytes` 0: kMaxJsonBodyBytes for JSON bodies, kMaxDocumentBytes for raw ones.
   CommandEntry(std::string name, Runs runs, BodyKind body, std::vector<ArgRule> args,
-               Handler handler, OrderKey order_key = {})
+               Handler handler, OrderKey order_key = {}, std::uint64_t max_body_bytes = 0)
       : name(std::move(name)),
         runs(runs),
         body(body),
         args(std::move(args)),
         handler(std::move(handler)),
-        order_key(std::move(order_key)) {}
+        order_key(std::move(order_key)),
+        max_body_bytes(max_body_bytes != 0      ? max_body_bytes
+                       : body == BodyKind::Json ? kMaxJsonBodyBytes
+                                                : kMaxDocumentBytes) {}
 
   std::string name;
   Runs runs = Runs::OnMain;
@@ -77,6 +89,9 @@ struct CommandEntry {
   std::vector<ArgRule> args;
   Handler handler;
   OrderKey order_key;
+  // Longer bodies are refused with 413: from a declared length before any byte is read, else as
+  // soon as reading passes it.
+  std::uint64_t max_body_bytes;
 };
 
 class CommandTable {

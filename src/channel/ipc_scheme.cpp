@@ -9,6 +9,7 @@
 #include <string>
 
 #include "base/glib_ptr.hpp"
+#include "channel/body_reader.hpp"
 
 namespace korvia::channel {
 
@@ -34,35 +35,9 @@ Headers request_headers(WebKitURISchemeRequest* request) {
   return headers;
 }
 
-// One request whose body is being read: kept alive until the channel has it.
-struct PendingRequest {
-  Channel* channel;
-  GObjectPtr<WebKitURISchemeRequest> scheme_request;
-  Request request;
-};
-
 Channel::Reply reply_to(GObjectPtr<WebKitURISchemeRequest> scheme_request) {
   auto shared = std::make_shared<GObjectPtr<WebKitURISchemeRequest>>(std::move(scheme_request));
   return [shared](Response response) { finish_scheme_request(shared->get(), response); };
-}
-
-void on_body_read(GObject* source, GAsyncResult* result, gpointer data) {
-  std::unique_ptr<PendingRequest> pending(static_cast<PendingRequest*>(data));
-  GError* raw_error = nullptr;
-  const gssize read = g_output_stream_splice_finish(G_OUTPUT_STREAM(source), result, &raw_error);
-  GErrorPtr error(raw_error);
-  if (read < 0) {
-    finish_scheme_request(pending->scheme_request.get(),
-                          text_response(400, std::string("The request body could not be read: ") +
-                                                 (error ? error->message : "unknown error")));
-    return;
-  }
-  auto* memory = G_MEMORY_OUTPUT_STREAM(source);
-  const auto* bytes = static_cast<const std::uint8_t*>(g_memory_output_stream_get_data(memory));
-  const gsize size = g_memory_output_stream_get_data_size(memory);
-  if (bytes != nullptr) pending->request.body.assign(bytes, bytes + size);
-  pending->channel->handle(std::move(pending->request),
-                           reply_to(std::move(pending->scheme_request)));
 }
 
 }  // namespace
@@ -105,36 +80,45 @@ void IpcScheme::handle(WebKitURISchemeRequest* scheme_request) {
                           text_response(403, "Requests from this view are not accepted."));
     return;
   }
-  auto pending = std::make_unique<PendingRequest>();
-  pending->channel = &channel_;
-  pending->scheme_request = retain(scheme_request);
+  Request request;
   const char* method = webkit_uri_scheme_request_get_http_method(scheme_request);
-  pending->request.method = method != nullptr ? method : "GET";
-  pending->request.path = webkit_uri_scheme_request_get_path(scheme_request);
-  pending->request.headers = request_headers(scheme_request);
+  request.method = method != nullptr ? method : "GET";
+  request.path = webkit_uri_scheme_request_get_path(scheme_request);
+  request.headers = request_headers(scheme_request);
   if (std::getenv("KORVIA_BENCH") != nullptr) {
     g_printerr("korvia-bench command %" G_GINT64_FORMAT " %s\n", g_get_real_time(),
-               pending->request.path.c_str());
+               request.path.c_str());
   }
   // Whatever can be refused from the head is refused before the body is read.
-  if (auto early = channel_.answer_before_body(pending->request.method, pending->request.path,
-                                               pending->request.headers)) {
+  if (auto early = channel_.answer_before_body(request.method, request.path, request.headers)) {
     finish_scheme_request(scheme_request, *early);
     return;
   }
-  GInputStream* body = webkit_uri_scheme_request_get_http_body(scheme_request);
-  if (body == nullptr) {
-    channel_.handle(std::move(pending->request), reply_to(std::move(pending->scheme_request)));
+  Channel::Reply reply = reply_to(retain(scheme_request));
+  GObjectPtr<GInputStream> body(webkit_uri_scheme_request_get_http_body(scheme_request));
+  if (!body) {
+    channel_.handle(std::move(request), std::move(reply));
     return;
   }
-  // The body arrives as a stream; it is read without blocking the main loop, then handled.
-  GObjectPtr<GInputStream> input(body);
-  GObjectPtr<GOutputStream> sink(g_memory_output_stream_new_resizable());
-  g_output_stream_splice_async(
-      sink.get(), input.get(),
-      static_cast<GOutputStreamSpliceFlags>(G_OUTPUT_STREAM_SPLICE_CLOSE_SOURCE |
-                                            G_OUTPUT_STREAM_SPLICE_CLOSE_TARGET),
-      G_PRIORITY_DEFAULT, nullptr, on_body_read, pending.release());
+  // The body is read without blocking the main loop, straight into the request's own buffer.
+  const std::optional<std::uint64_t> declared = declared_length(request.headers);
+  const std::uint64_t limit = channel_.body_limit(request.path);
+  read_body(body.get(), declared, limit,
+            [channel = &channel_, request = std::move(request),
+             reply = std::move(reply)](BodyRead read) mutable {
+              switch (read.outcome) {
+                case BodyRead::Outcome::Complete:
+                  request.body = std::move(read.body);
+                  channel->handle(std::move(request), std::move(reply));
+                  return;
+                case BodyRead::Outcome::TooLarge:
+                  reply(too_large_response());
+                  return;
+                case BodyRead::Outcome::Failed:
+                  reply(text_response(400, "The request body could not be read: " + read.error));
+                  return;
+              }
+            });
 }
 
 }  // namespace korvia::channel

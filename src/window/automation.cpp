@@ -11,6 +11,11 @@ bool automation_requested() {
   return value != nullptr && *value != '\0' && std::string_view(value) != "0";
 }
 
+bool automation_holds_ui() {
+  const char* value = std::getenv("KORVIA_AUTOMATION_HOLD_UI");
+  return automation_requested() && value != nullptr && std::string_view(value) == "1";
+}
+
 void Automation::enable(WebKitWebContext* context) {
   webkit_web_context_set_automation_allowed(context, TRUE);
   g_signal_connect(context, "automation-started", G_CALLBACK(on_started), this);

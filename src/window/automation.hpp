@@ -12,6 +12,10 @@ namespace korvia::window {
 
 bool automation_requested();
 
+// Under automation, KORVIA_AUTOMATION_HOLD_UI=1 starts the window on a blank page, so a test can
+// act while no UI layer listens yet and then load the UI itself.
+bool automation_holds_ui();
+
 class Automation {
  public:
   using ViewProvider = std::function<WebKitWebView*()>;

@@ -133,15 +133,49 @@ TEST_F(ChannelTest, RefusesDeepNestingAndOversizedArguments) {
   response = post("position_set", bytes_of(big));
   EXPECT_EQ(response.status, 413);
   EXPECT_EQ(text_of(response), "The request is too large.");
-  // Declared lengths are refused before the body is read; raw byte bodies are not limited here.
-  EXPECT_EQ(driver_.channel()
-                .answer_before_body("POST", "/position_set",
-                                    {{"origin", kUiOrigin}, {"content-length", "4194305"}})
-                ->status,
-            413);
-  EXPECT_FALSE(driver_.channel().answer_before_body(
-      "POST", "/reverse", {{"origin", kUiOrigin}, {"content-length", "104857600"}}));
   EXPECT_EQ(runs, 0);
+}
+
+// Each command's body limit is checked from the declared length before the body is read, and on
+// the body itself when nothing was declared.
+TEST_F(ChannelTest, BodyLimitsPerCommand) {
+  std::atomic<int> runs = 0;
+  table_.add({"small_bytes",
+              Runs::OnMain,
+              BodyKind::Bytes,
+              {},
+              [&runs](const Call&) -> Answer {
+                ++runs;
+                return nullptr;
+              },
+              {},
+              8});
+  struct Case {
+    const char* command;
+    const char* declared;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"echo", "4194304", false},
+      {"echo", "4194305", true},
+      {"reverse", "4294967296", false},
+      {"reverse", "4294967297", true},
+      {"small_bytes", "8", false},
+      {"small_bytes", "9", true},
+      {"small_bytes", "99999999999999999999999", false},  // unreadable: the body decides
+  };
+  for (const Case& c : cases) {
+    const std::optional<Response> early = driver_.channel().answer_before_body(
+        "POST", std::string("/") + c.command,
+        {{"origin", kUiOrigin}, {"content-length", c.declared}});
+    EXPECT_EQ(early.has_value(), c.refused) << c.command << " " << c.declared;
+    if (early) EXPECT_EQ(text_of(*early), "The request is too large.");
+  }
+  EXPECT_EQ(post("small_bytes", bytes_of("12345678")).status, 200);
+  const Response response = post("small_bytes", bytes_of("123456789"));
+  EXPECT_EQ(response.status, 413);
+  EXPECT_EQ(text_of(response), "The request is too large.");
+  EXPECT_EQ(runs, 1);
 }
 
 // A worker command waiting on something slow (here a lock the test holds) leaves the main loop

@@ -2,6 +2,7 @@
 
 #include "commands/save/save_file.hpp"
 
+#include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -9,6 +10,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
+#include <optional>
 #include <random>
 #include <regex>
 #include <thread>
@@ -35,7 +38,7 @@ std::string encode_component(const std::string& text) {
   return encoded;
 }
 
-const std::regex kTemporaryName(R"(\.[^/]*\.[0-9]+-[0-9]+\.korvia-tmp)");
+const std::regex kTemporaryName(R"(\.[0-9]+-[0-9]+\.korvia-tmp)");
 
 class SaveFile : public CommandTest {
  protected:
@@ -159,7 +162,6 @@ TEST(SaveErrors, BusyAndReadOnlyCodes) {
   for (const int err : {ENOENT, ENOSPC, EISDIR, EXDEV, EIO}) {
     EXPECT_FALSE(commands::save::is_busy_or_read_only(err)) << err;
   }
-  EXPECT_EQ(temporary_name("a.pdf", 42, 1234567890123), ".a.pdf.42-1234567890123.korvia-tmp");
 }
 
 TEST(SaveDialogAnswer, FixesTheExtensionAndAllowsThePath) {
@@ -260,17 +262,47 @@ TEST(SaveOwnership, GroupKeptAndSetIdBitsDroppedWhenTheOwnerChanges) {
   }
 }
 
-// A save killed at any moment leaves the target holding the old bytes or the new ones, never a
-// mixture, and at most the documented temporary file beside it.
+// The size of the temporary file `child` writes in `folder` once it holds at least `bytes`
+// bytes, seen among the child's open files; nothing when the child ended first.
+std::optional<std::uint64_t> wait_for_temporary(pid_t child, const std::filesystem::path& folder,
+                                                std::uint64_t bytes) {
+  const std::filesystem::path open_files = "/proc/" + std::to_string(child) + "/fd";
+  const std::string inside = folder.string() + "/";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline) {
+    std::error_code list_error;
+    bool any_open = false;
+    for (const auto& entry : std::filesystem::directory_iterator(open_files, list_error)) {
+      any_open = true;
+      std::error_code link_error;
+      const std::string opened = std::filesystem::read_symlink(entry.path(), link_error).string();
+      if (link_error || opened.rfind(inside, 0) != 0) continue;
+      struct stat info {};
+      if (::stat(entry.path().c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+      if (static_cast<std::uint64_t>(info.st_size) >= bytes) {
+        return static_cast<std::uint64_t>(info.st_size);
+      }
+    }
+    // A finished child stays a zombie until it is reaped, with no open files left.
+    if (list_error || !any_open) return std::nullopt;
+    std::this_thread::yield();
+  }
+  ADD_FAILURE() << "the save neither wrote its temporary file nor ended";
+  return std::nullopt;
+}
+
+// A save killed at any point of its write leaves the target holding the old bytes or the new
+// ones, never a mixture; a temporary file it leaves is ours, and the next save removes it once
+// it is stale.
 TEST(SaveCrash, TargetIsAlwaysWholeAfterAKill) {
   TempDir dir;
   const std::filesystem::path target = dir / "big.pdf";
-  const std::string old_bytes(8 * 1048576, 'o');
-  const std::string new_bytes(9 * 1048576, 'n');
+  const std::string old_bytes(4 * 1048576, 'o');
+  const std::string new_bytes(5 * 1048576, 'n');
   std::mt19937 random(12345);
-  int killed_mid_save = 0;
+  int killed_mid_write = 0;
 
-  for (int round = 0; round < 60; ++round) {
+  for (int round = 0; round < 24; ++round) {
     write_file(target, old_bytes);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -282,23 +314,28 @@ TEST(SaveCrash, TargetIsAlwaysWholeAfterAKill) {
       }
       ::_exit(0);
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(random() % 40000));
+    // Every fourth round waits for the whole content, to land in the flush and the rename.
+    const std::uint64_t threshold = round % 4 == 3 ? new_bytes.size() : random() % new_bytes.size();
+    const std::optional<std::uint64_t> seen = wait_for_temporary(child, dir.path(), threshold);
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
-    if (WIFSIGNALED(status)) ++killed_mid_save;
     if (WIFEXITED(status)) ASSERT_EQ(WEXITSTATUS(status), 0);
+    if (WIFSIGNALED(status) && seen && *seen < new_bytes.size()) ++killed_mid_write;
 
     const std::string now = read_file(target);
     ASSERT_TRUE(now == old_bytes || now == new_bytes) << "round " << round << ": " << now.size();
     for (const std::string& name : folder_entries(dir.path())) {
       if (name == "big.pdf") continue;
       ASSERT_TRUE(std::regex_match(name, kTemporaryName)) << name;
-      EXPECT_EQ(name.rfind(".big.pdf.", 0), 0u) << name;
-      std::filesystem::remove(dir / name);
+      const timespec hour_ago{::time(nullptr) - 3600, 0};
+      const timespec times[2] = {hour_ago, hour_ago};
+      ASSERT_EQ(::utimensat(AT_FDCWD, (dir / name).c_str(), times, 0), 0);
     }
+    commands::save::replace_file(target, "big.pdf", bytes_of("next"));
+    ASSERT_EQ(folder_entries(dir.path()), std::vector<std::string>{"big.pdf"}) << round;
   }
-  EXPECT_GT(killed_mid_save, 0);
+  EXPECT_GT(killed_mid_write, 0);
 }
 
 }  // namespace

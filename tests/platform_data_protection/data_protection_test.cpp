@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include "stores/signature_store.hpp"
 #include "temp_dir.hpp"
 
 namespace korvia::platform {
@@ -94,10 +95,20 @@ TEST_F(KeyFile, DamagedKeyFileIsReportedAndKept) {
   EXPECT_EQ(read_file(dir_ / "signatures.key"), "short");
 }
 
-TEST_F(KeyFile, KeyNeverAppearsInMessages) {
+// The file the signature store really writes holds neither the key nor any plaintext, and a
+// failure's message does not hold the key.
+TEST_F(KeyFile, StoredBytesHoldNeitherKeyNorPlaintext) {
   const DataProtection protection = user_data_protection(dir_.path());
-  protection.protect(bytes("x"));
+  stores::SignatureStore store(dir_ / "signatures.dat", protection.protect, protection.unprotect);
+  store.add("Alice Plaintext", {{"type", "text"}, {"text", "handwritten words"}});
+  const std::string stored = read_file(dir_ / "signatures.dat");
   const std::string key = read_file(dir_ / "signatures.key");
+  ASSERT_EQ(key.size(), 32u);
+  ASSERT_GT(stored.size(), 6u);
+  for (const std::string& secret : {key, std::string("Alice Plaintext"),
+                                    std::string("handwritten words"), std::string("signatures")}) {
+    EXPECT_EQ(stored.find(secret), std::string::npos) << secret;
+  }
   const std::string message =
       failure_of([&] { protection.unprotect(std::vector<std::uint8_t>(50)); });
   EXPECT_EQ(message.find(key), std::string::npos);

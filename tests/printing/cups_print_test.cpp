@@ -218,16 +218,12 @@ TEST_F(CupsPrinting, LandscapePageArrivesTurnedAndShrunkOnThePrintersA4) {
       print(job_json(cups_->queue(), {0}), make_pdf({{792, 612, "Wide", true}}));
   ASSERT_TRUE(printed.file.has_value());
   // The queue's paper is A4 with no unprintable edge; see the file printer's test for the numbers.
-  const auto ink = ink_box(*printed.file);
-  ASSERT_TRUE(ink.has_value());
-  SCOPED_TRACE(::testing::Message() << "ink " << ink->left << " " << ink->top << " " << ink->right
-                                    << " " << ink->bottom);
-  EXPECT_NEAR(ink->page_width, 8.27, 0.05);
-  EXPECT_NEAR(ink->page_height, 11.69, 0.05);
-  EXPECT_NEAR(ink->left, 0.2, 0.05);
-  EXPECT_NEAR(ink->right, 8.07, 0.05);
-  EXPECT_NEAR(ink->top, 0.75, 0.05);
-  EXPECT_NEAR(ink->bottom, 5.84, 0.05);
+  EXPECT_TRUE(ink_box_is(*printed.file, {.left = 0.2,
+                                         .top = 0.75,
+                                         .right = 8.07,
+                                         .bottom = 5.84,
+                                         .page_width = 8.27,
+                                         .page_height = 11.69}));
 }
 
 TEST_F(CupsPrinting, EmptyDocumentNameNamesTheProgramInTheQueue) {

@@ -4,6 +4,7 @@
 
 #include <cairo-pdf.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -310,19 +312,13 @@ struct InkBox {
 };
 
 inline std::optional<InkBox> ink_box(const std::filesystem::path& pdf) {
-  constexpr double dpi = 50;
-  const std::string image = run_command("pdftoppm -q -gray -r 50 -f 1 -l 1 '" + pdf.string() + "'");
-  // Binary PGM: "P5\n<w> <h>\n255\n" then the pixels.
-  int width = 0, height = 0, max = 0, consumed = 0;
-  if (std::sscanf(image.c_str(), "P5 %d %d %d%n", &width, &height, &max, &consumed) != 3) {
-    return std::nullopt;
-  }
-  const std::size_t offset = static_cast<std::size_t>(consumed) + 1;
-  if (image.size() < offset + static_cast<std::size_t>(width) * height) return std::nullopt;
-  int left = width, top = height, right = -1, bottom = -1;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      if (static_cast<unsigned char>(image[offset + y * width + x]) < 64) {
+  constexpr int dpi = 50;
+  const auto gray = render_page(pdf, 1, dpi);
+  if (!gray) return std::nullopt;
+  int left = gray->width, top = gray->height, right = -1, bottom = -1;
+  for (int y = 0; y < gray->height; ++y) {
+    for (int x = 0; x < gray->width; ++x) {
+      if (gray->dark(x, y)) {
         left = std::min(left, x);
         right = std::max(right, x);
         top = std::min(top, y);
@@ -331,8 +327,30 @@ inline std::optional<InkBox> ink_box(const std::filesystem::path& pdf) {
     }
   }
   if (right < 0) return std::nullopt;
-  return InkBox{left / dpi,         top / dpi,   (right + 1) / dpi,
-                (bottom + 1) / dpi, width / dpi, height / dpi};
+  const auto inches = [](int pixels) { return static_cast<double>(pixels) / dpi; };
+  return InkBox{inches(left),       inches(top),         inches(right + 1),
+                inches(bottom + 1), inches(gray->width), inches(gray->height)};
+}
+
+// Whether page 1 of `pdf` has its ink where `want` says, each edge and the paper within 0.05 in
+// (a pixel at 50 dpi and rounding).
+inline ::testing::AssertionResult ink_box_is(const std::filesystem::path& pdf, const InkBox& want) {
+  const auto ink = ink_box(pdf);
+  if (!ink) return ::testing::AssertionFailure() << "no ink on page 1 of " << pdf;
+  const double got[] = {ink->left,   ink->top,        ink->right,
+                        ink->bottom, ink->page_width, ink->page_height};
+  const double wanted[] = {want.left,   want.top,        want.right,
+                           want.bottom, want.page_width, want.page_height};
+  for (std::size_t i = 0; i < std::size(got); ++i) {
+    if (std::abs(got[i] - wanted[i]) > 0.05) {
+      return ::testing::AssertionFailure()
+             << "ink left/top/right/bottom " << ink->left << " " << ink->top << " " << ink->right
+             << " " << ink->bottom << " on " << ink->page_width << " x " << ink->page_height
+             << " in; wanted " << want.left << " " << want.top << " " << want.right << " "
+             << want.bottom << " on " << want.page_width << " x " << want.page_height;
+    }
+  }
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace korvia::testing

@@ -263,14 +263,12 @@ TEST(PrintWorker, LandscapePageOnPortraitPaperIsTurnedClockwiseAndShrunk) {
   // A4 is 8.27 × 11.69 in; the 0.2 in margin leaves 7.87 × 11.29 in. The 11 × 8.5 in page turned
   // upright is 8.5 × 11 in, shrunk by 7.87 / 8.5 to 7.87 × 10.18 in and centred, so it spans
   // 0.75 to 10.94 in from the top. Its black left half ends up on top: 7.87 × 5.09 in.
-  const auto ink = ink_box(dir / "out.pdf");
-  ASSERT_TRUE(ink.has_value());
-  EXPECT_NEAR(ink->page_width, 8.27, 0.05);
-  EXPECT_NEAR(ink->page_height, 11.69, 0.05);
-  EXPECT_NEAR(ink->left, 0.2, 0.05);
-  EXPECT_NEAR(ink->right, 8.07, 0.05);
-  EXPECT_NEAR(ink->top, 0.75, 0.05);
-  EXPECT_NEAR(ink->bottom, 5.84, 0.05);
+  EXPECT_TRUE(ink_box_is(dir / "out.pdf", {.left = 0.2,
+                                           .top = 0.75,
+                                           .right = 8.07,
+                                           .bottom = 5.84,
+                                           .page_width = 8.27,
+                                           .page_height = 11.69}));
 }
 
 TEST(PrintWorker, LandscapePaperKeepsALandscapePageUpright) {
@@ -283,13 +281,12 @@ TEST(PrintWorker, LandscapePaperKeepsALandscapePageUpright) {
 
   // 11 × 8.5 in on 11.69 × 8.27 in: shrunk by 8.27 / 8.5 to 10.70 × 8.27 in, centred across
   // (0.49 in each side); the black half covers its left 5.35 in.
-  const auto ink = ink_box(dir / "out.pdf");
-  ASSERT_TRUE(ink.has_value());
-  EXPECT_NEAR(ink->page_width, 11.69, 0.05);
-  EXPECT_NEAR(ink->left, 0.49, 0.05);
-  EXPECT_NEAR(ink->right, 5.84, 0.05);
-  EXPECT_NEAR(ink->top, 0, 0.05);
-  EXPECT_NEAR(ink->bottom, 8.27, 0.05);
+  EXPECT_TRUE(ink_box_is(dir / "out.pdf", {.left = 0.49,
+                                           .top = 0,
+                                           .right = 5.84,
+                                           .bottom = 8.27,
+                                           .page_width = 11.69,
+                                           .page_height = 8.27}));
 }
 
 // A long job: cancelled as soon as the first sheet is reported.

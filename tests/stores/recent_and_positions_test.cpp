@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <functional>
+
 #include "commands/open_file/opened_files.hpp"
 #include "platform/data_protection.hpp"
 #include "stores/clock.hpp"
@@ -216,6 +218,33 @@ TEST(RecentStore, WriteFailureKeepsTheChangeInMemory) {
     EXPECT_EQ(std::string(error.what()), "Not a directory (os error 20)");
   }
   EXPECT_EQ(paths_of(store.list()), std::vector<std::string>{"/a.pdf"});
+}
+
+// A write refused at the rename (a folder took the store file's name after loading) reports the
+// system's text and leaves no temporary file in the data folder.
+TEST(StoreFiles, WriteFailingAtTheRenameLeavesNoTemporary) {
+  TempDir dir;
+  RecentStore recent(dir / "recent-files.json");
+  PositionStore positions(dir / "positions.json");
+  for (const char* name : {"recent-files.json", "positions.json"}) {
+    std::filesystem::create_directory(dir / name);
+    write_file(dir / name / "kept", "");
+  }
+  const auto failure_of = [](const std::function<void()>& write) {
+    try {
+      write();
+    } catch (const HostError& error) {
+      return std::string(error.what());
+    }
+    return std::string("written");
+  };
+  EXPECT_EQ(failure_of([&] { recent.add("/a.pdf", "a.pdf"); }), "Is a directory (os error 21)");
+  EXPECT_EQ(failure_of([&] {
+              positions.set("k", Position{1, 0, "auto", 1, 0});
+            }),
+            "Is a directory (os error 21)");
+  EXPECT_EQ(testing::folder_entries(dir.path()),
+            (std::vector<std::string>{"positions.json", "recent-files.json"}));
 }
 
 Position position(std::uint32_t page, double offset, const std::string& mode, double scale) {

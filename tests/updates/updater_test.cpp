@@ -266,14 +266,20 @@ class UpdateCommands : public Updates {
                        [this](const std::string& url, std::uint64_t max) {
                          return HttpsFetcher(server_.trust()).fetch(url, max);
                        },
-                       [this](const fs::path& program) { relaunched_.push_back(program); }});
+                       [this](const fs::path& program, const std::vector<std::string>& files) {
+                         relaunched_.push_back(program);
+                         reopened_ = files;
+                       },
+                       [](const std::string& path) { return path.starts_with("/opened/"); }});
   }
-  nlohmann::json call(const std::string& name) {
-    return std::get<nlohmann::json>(driver_.call(table_, name, nlohmann::json::object()));
+  nlohmann::json call(const std::string& name,
+                      const nlohmann::json& args = nlohmann::json::object()) {
+    return std::get<nlohmann::json>(driver_.call(table_, name, args));
   }
-  std::string error_of(const std::string& name) {
+  std::string error_of(const std::string& name,
+                       const nlohmann::json& args = nlohmann::json::object()) {
     try {
-      call(name);
+      call(name, args);
     } catch (const HostError& e) {
       return e.what();
     }
@@ -283,6 +289,7 @@ class UpdateCommands : public Updates {
   channel::CommandTable table_;
   ChannelDriver driver_{table_};
   std::vector<fs::path> relaunched_;
+  std::vector<std::string> reopened_;
 };
 
 TEST_F(UpdateCommands, BlankKeyAnswersDisabled) {
@@ -294,7 +301,8 @@ TEST_F(UpdateCommands, BlankKeyAnswersDisabled) {
 
 TEST_F(UpdateCommands, CheckInstallAndRelaunch) {
   register_with(settings());
-  EXPECT_EQ(error_of("update_install"), "No update has been downloaded.");
+  const nlohmann::json no_tabs{{"paths", nlohmann::json::array()}};
+  EXPECT_EQ(error_of("update_install", no_tabs), "No update has been downloaded.");
 
   server_.set_raw("/korvia-viewer.tar.gz", "HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
   EXPECT_EQ(error_of("update_check"), "Download request failed with status: 404");
@@ -302,8 +310,13 @@ TEST_F(UpdateCommands, CheckInstallAndRelaunch) {
   EXPECT_EQ(call("update_check"), (nlohmann::json{{"status", "ready"}, {"version", "1.2.0"}}));
   EXPECT_TRUE(relaunched_.empty());
 
-  EXPECT_EQ(call("update_install"), nlohmann::json(nullptr));
+  // The tabs' files come back in the new program, whenever they were opened; a path the user
+  // never opened is not handed on, and a file open twice is opened once.
+  const nlohmann::json tabs{
+      {"paths", {"/opened/b.pdf", "/etc/passwd.pdf", "/opened/a.pdf", "/opened/b.pdf"}}};
+  EXPECT_EQ(call("update_install", tabs), nlohmann::json(nullptr));
   EXPECT_EQ(relaunched_, std::vector<fs::path>{program_dir_ / "korvia-viewer"});
+  EXPECT_EQ(reopened_, (std::vector<std::string>{"/opened/b.pdf", "/opened/a.pdf"}));
   EXPECT_EQ(read_file(program_dir_ / "korvia-viewer"), kNewProgram);
 
   auto current = settings();

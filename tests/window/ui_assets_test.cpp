@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <map>
 #include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 
 namespace korvia::window {
@@ -56,18 +61,51 @@ TEST(MimeType, CoversTheUiFileKinds) {
   for (const auto& c : cases) EXPECT_EQ(mime_type_for(c.path), c.type) << c.path;
 }
 
-TEST(ContentSecurityPolicy, AllowsOnlyOwnAssetsAndTheCommandChannel) {
-  const std::string csp = kContentSecurityPolicy;
-  for (const char* directive :
-       {"default-src 'self'", "img-src 'self' data: blob:", "style-src 'self' 'unsafe-inline'",
-        "font-src 'self' data:", "script-src 'self' 'wasm-unsafe-eval'", "worker-src 'self';",
-        "connect-src 'self' ipc: ipc://localhost", "object-src 'none'", "base-uri 'none'",
-        "form-action 'none'", "frame-src 'none'"}) {
-    EXPECT_NE(csp.find(directive), std::string::npos) << directive;
+using Directives = std::map<std::string, std::set<std::string>>;
+
+// The policy as a browser reads it: directives split at ";", names in lower case, sources split
+// at white space. A directive given twice is recorded under "duplicate:{name}", since browsers
+// ignore the second one.
+Directives parse_policy(const std::string& policy) {
+  Directives directives;
+  std::istringstream parts(policy);
+  std::string part;
+  while (std::getline(parts, part, ';')) {
+    std::istringstream tokens(part);
+    std::string name;
+    if (!(tokens >> name)) continue;
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::set<std::string> sources;
+    for (std::string source; tokens >> source;) sources.insert(source);
+    if (!directives.emplace(name, sources).second) directives["duplicate:" + name] = sources;
   }
-  // No blob: worker is used, so none may be started.
-  EXPECT_EQ(csp.find("worker-src 'self' blob:"), std::string::npos);
-  EXPECT_EQ(csp.find("http"), std::string::npos);
+  return directives;
+}
+
+TEST(ContentSecurityPolicy, ParsingFindsEverySource) {
+  EXPECT_EQ(parse_policy(" Default-Src  'self'  *;;img-src\tdata: ; default-src 'none'"),
+            (Directives{{"default-src", {"'self'", "*"}},
+                        {"img-src", {"data:"}},
+                        {"duplicate:default-src", {"'none'"}}}));
+}
+
+// Exact source sets: an added 'unsafe-eval', "*" or blob: worker fails here.
+TEST(ContentSecurityPolicy, AllowsOnlyOwnAssetsAndTheCommandChannel) {
+  EXPECT_EQ(parse_policy(kContentSecurityPolicy),
+            (Directives{
+                {"default-src", {"'self'"}},
+                {"img-src", {"'self'", "data:", "blob:"}},
+                {"style-src", {"'self'", "'unsafe-inline'"}},
+                {"font-src", {"'self'", "data:"}},
+                {"script-src", {"'self'", "'wasm-unsafe-eval'"}},
+                {"worker-src", {"'self'"}},
+                {"connect-src", {"'self'", "ipc:", "ipc://localhost"}},
+                {"object-src", {"'none'"}},
+                {"base-uri", {"'none'"}},
+                {"form-action", {"'none'"}},
+                {"frame-src", {"'none'"}},
+            }));
 }
 
 }  // namespace

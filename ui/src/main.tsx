@@ -6,14 +6,16 @@ import "./styles/base.css";
 import "./styles/shell.css";
 import "./styles/messages.css";
 import "./markup/markup.css";
+import "./print/print.css";
 import { createMarkupToolStore } from "./markup/toolState";
+import { createPrintFlow, PrintProgressDialog } from "./print";
 import { createSaveRoutine } from "./save";
 import { App } from "./shell/App";
 import { createAppShell, followMarkupBar, markupFeatures, printFeatures, sources } from "./shell/appShell";
 import { DocumentView } from "./shell/DocumentView";
 import { runCloseGuard } from "./shell/startup";
 import { configureTextAssets, fetchedTextAssets } from "./text";
-import { createHostUpdater } from "./update/hostUpdater";
+import { createHostUpdater, openFilePaths } from "./update/hostUpdater";
 import { registerUpdates } from "./update/registerUpdates";
 import { UpdateBanner } from "./update/UpdateBanner";
 import { appWriterDeps } from "./writer/appDeps";
@@ -23,15 +25,16 @@ configureTextAssets(fetchedTextAssets(document.baseURI));
 
 // The markup tools' settings live for the whole run and are shared by all tabs.
 const markupTools = createMarkupToolStore();
+const printFlow = createPrintFlow(appWriterDeps);
 const shell = createAppShell({
   features: {
     ...markupFeatures(markupTools),
-    ...printFeatures(),
+    ...printFeatures(printFlow),
     saveRoutine: createSaveRoutine(appWriterDeps),
   },
 });
 followMarkupBar(markupTools, shell.features);
-const updater = createHostUpdater();
+const updater = createHostUpdater(() => openFilePaths(shell.tabs.tabs));
 // Installing restarts the program: every tab with unsaved changes is asked about first.
 updater.setInstallGuard(() => runCloseGuard(shell));
 registerUpdates(updater, (features) => shell.features.set(features));
@@ -41,6 +44,7 @@ if (!root) throw new Error("The page has no #root element.");
 createRoot(root).render(
   <StrictMode>
     <App shell={shell} sources={sources} renderDocument={(tab, session) => <DocumentView tab={tab} session={session} tools={markupTools} />} />
+    <PrintProgressDialog flow={printFlow} />
     <Tooltip.Provider delayDuration={500} skipDelayDuration={200}>
       <UpdateBanner updater={updater} />
     </Tooltip.Provider>

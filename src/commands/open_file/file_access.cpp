@@ -11,6 +11,7 @@
 
 #include "base/errors.hpp"
 #include "base/os_error.hpp"
+#include "base/path_open.hpp"
 #include "base/path_rules.hpp"
 #include "base/unique_fd.hpp"
 #include "commands/open_file/designated_file.hpp"
@@ -29,10 +30,11 @@ std::optional<std::filesystem::path> allowed_target(const OpenedFiles& opened,
   return designation->resolved;
 }
 
-// O_NOFOLLOW: the resolved path holds no link, so a link found here was swapped in since the check.
-// O_NONBLOCK: a FIFO swapped in must not hang the event-loop thread.
+// The resolved path holds no link, so a link met anywhere on it now was swapped in since the
+// check: Links::Refuse fails then instead of following it out of the designated folder.
+// O_NONBLOCK: a FIFO swapped in must not hang the caller.
 UniqueFd open_for_reading(const std::filesystem::path& target) {
-  UniqueFd fd(::open(target.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+  UniqueFd fd = open_path(target, O_RDONLY | O_NONBLOCK, 0, Links::Refuse);
   if (!fd.valid()) throw HostError(os_error_text(errno));
   return fd;
 }
@@ -109,6 +111,16 @@ Bytes read_file_range(const OpenedFiles& opened, const std::string& path, std::u
   Bytes bytes(static_cast<std::size_t>(wanted));
   bytes.resize(read_at(fd.get(), bytes.data(), bytes.size(), offset));
   return bytes;
+}
+
+UniqueFd open_designated_file(const OpenedFiles& opened, const std::string& path) {
+  const std::optional<std::filesystem::path> target = allowed_target(opened, path);
+  if (!target) throw HostError("File was not opened by the user.");
+  UniqueFd fd = open_for_reading(*target);
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) throw HostError(os_error_text(errno));
+  if (!S_ISREG(info.st_mode)) throw HostError(quoted(path) + " is not a file.");
+  return fd;
 }
 
 }  // namespace korvia::commands::open_file

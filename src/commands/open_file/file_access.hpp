@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/bytes.hpp"
+#include "base/unique_fd.hpp"
 #include "commands/open_file/opened_files.hpp"
 
 namespace korvia::commands::open_file {
@@ -26,5 +27,8 @@ nlohmann::json to_json(const FileDescription& description);
 FileDescription stat_file(const OpenedFiles& opened, const std::string& path);
 Bytes read_file_range(const OpenedFiles& opened, const std::string& path, std::uint64_t offset,
                       std::uint64_t length);
+// The designated file opened read-only, for reads through a descriptor handed on; refuses paths
+// the user did not open and anything but a regular file.
+UniqueFd open_designated_file(const OpenedFiles& opened, const std::string& path);
 
 }  // namespace korvia::commands::open_file

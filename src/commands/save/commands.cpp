@@ -31,7 +31,8 @@ void register_commands(channel::CommandTable& table, open_file::OpenedFiles& ope
                save_file(opened, call.headers, call.body);
                return Answer(nlohmann::json(nullptr));
              },
-             [&opened](const Call& call) { return save_target_key(opened, call.headers); }});
+             [&opened](const Call& call) { return save_target_key(opened, call.headers); },
+             channel::kMaxDocumentBytes});
 }
 
 }  // namespace korvia::commands::save

@@ -1,5 +1,6 @@
 #include "commands/save/file_replace.hpp"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,9 +14,9 @@ namespace {
 
 // A target the user cannot write. The owner write bit matters even where access() would allow
 // the write, since the program often runs with privileges that ignore permission bits.
-bool is_read_only(const std::filesystem::path& target, const struct stat& info) {
+bool is_read_only(int folder, const std::string& file_name, const struct stat& info) {
   if ((info.st_mode & S_IWUSR) == 0) return true;
-  return ::access(target.c_str(), W_OK) != 0;
+  return ::faccessat(folder, file_name.c_str(), W_OK, AT_SYMLINK_NOFOLLOW) != 0;
 }
 
 }  // namespace
@@ -37,12 +38,14 @@ void replace_file(const std::filesystem::path& target, const std::string& name,
   struct stat before {};
   const bool existed = ::stat(target.c_str(), &before) == 0 && S_ISREG(before.st_mode);
 
+  const std::string file_name = target.filename().string();
   AtomicWrite how;
   how.new_file_mode = existed ? S_IRUSR | S_IWUSR : 0666;
-  how.before_commit = [&](int fd) {
+  how.folder_links = Links::Refuse;
+  how.before_commit = [&](int fd, int folder) {
     struct stat info {};
-    if (::stat(target.c_str(), &info) != 0) return;
-    if (is_read_only(target, info)) throw HostError(busy_or_read_only_message(name));
+    if (::fstatat(folder, file_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return;
+    if (is_read_only(folder, file_name, info)) throw HostError(busy_or_read_only_message(name));
     if (!S_ISREG(info.st_mode)) return;
     // Keep the target's owner and group where allowed, each on its own: an unprivileged program
     // cannot give files away but may keep a group it belongs to. A file that changed hands loses

@@ -15,8 +15,9 @@ bool is_busy_or_read_only(int err);
 // The message for a target that is busy or read-only.
 std::string busy_or_read_only_message(const std::string& name);
 
-// Writes `bytes` to `target` through write_file_atomically(). `name` is the display name used in
-// messages. Throws HostError: failures creating, writing or flushing the temporary file carry the
+// Writes `bytes` to `target` through write_file_atomically(). `target` was resolved in advance
+// (it holds no symbolic link), so a link in its folder path fails the save with ELOOP instead of
+// steering it elsewhere. `name` is the display name used in messages. Throws HostError: failures creating, writing or flushing the temporary file carry the
 // system's text alone; a busy or read-only target the busy_or_read_only_message(); any other
 // replacement failure "“{name}” could not be saved: {reason}". On every failure the temporary file
 // is removed and the target is untouched.

@@ -1,5 +1,6 @@
 #include "commands/updates/commands.hpp"
 
+#include <algorithm>
 #include <memory>
 
 #include "commands/updates/https_fetch.hpp"
@@ -9,6 +10,20 @@ namespace {
 
 // Both commands read or replace PendingUpdate: they run one after the other.
 std::string updates_order(const channel::Call&) { return "updates"; }
+
+// The open files the new program is started with: those the user opened, each once, in order. A
+// page cannot widen what the next run may read by naming other paths.
+std::vector<std::string> files_to_reopen(const nlohmann::json& paths,
+                                         const std::function<bool(const std::string&)>& opened) {
+  std::vector<std::string> files;
+  for (const auto& value : paths) {
+    const auto path = value.get<std::string>();
+    if (opened(path) && std::find(files.begin(), files.end(), path) == files.end()) {
+      files.push_back(path);
+    }
+  }
+  return files;
+}
 
 }  // namespace
 
@@ -35,22 +50,23 @@ void register_commands(channel::CommandTable& table, PendingUpdate& pending,
   table.add({"update_install",
              channel::Runs::OnWorker,
              channel::BodyKind::Json,
-             {},
-             [shared, &pending](const channel::Call&) -> channel::Answer {
+             {{"paths", channel::ArgType::StringArray}},
+             [shared, &pending](const channel::Call& call) -> channel::Answer {
+               auto files = files_to_reopen(call.args["paths"], shared->opened);
                const auto program = Updater(shared->settings, shared->fetch, pending).install();
-               shared->relaunch(program);
+               shared->relaunch(program, files);
                return nlohmann::json(nullptr);
              },
              updates_order});
 }
 
-UpdateServices system_update_services(const std::filesystem::path& program_dir,
-                                      std::function<void(const std::filesystem::path&)> relaunch) {
+UpdateServices system_update_services(const std::filesystem::path& program_dir, Relaunch relaunch,
+                                      std::function<bool(const std::string&)> opened) {
   return {build_update_settings(program_dir),
           [](const std::string& url, std::uint64_t max_bytes) {
             return HttpsFetcher().fetch(url, max_bytes);
           },
-          std::move(relaunch)};
+          std::move(relaunch), std::move(opened)};
 }
 
 }  // namespace korvia::commands::updates

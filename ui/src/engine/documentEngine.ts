@@ -13,9 +13,12 @@ import {
   type PDFDocumentLoadingTask,
   type PDFDocumentProxy,
   type PDFPageProxy,
+  type PDFWorker,
 } from "./pdfjs";
 import { FileRangeTransport, RANGE_CHUNK_SIZE } from "./rangeTransport";
 import { extractText, type ExtractedText } from "./textExtraction";
+import { TextPass } from "./textPass";
+import { TextStore, type DocumentTexts } from "./textStore";
 import { buildTextLayer } from "./textLayer";
 import type { RawItem } from "./textItems";
 import type {
@@ -38,7 +41,14 @@ export type EnginePage = PDFPageProxy;
 /** Bitmaps never exceed this many pixels (4096 × 4096). */
 export const MAX_BITMAP_PIXELS = 16777216;
 export const TEXT_CACHE_PAGES = 2000;
+/**
+ * Pages whose drawing data (operator lists, images) the engine keeps after drawing them; a page
+ * drawn earlier than the last this many gives it back and is prepared again when drawn next.
+ */
+export const DRAWN_PAGES_KEPT = 24;
 const MEASURE_BATCH = 64;
+/** Measuring the other pages waits for the first drawing to end, or this long when none is asked for. */
+export const MEASURE_DELAY_MS = 2000;
 
 /** The page text together with what the text layer needs. */
 export interface PageTextContent extends ExtractedText {
@@ -69,6 +79,48 @@ function normalizeRotation(degrees: number): number {
   return ((Math.round(degrees) % 360) + 360) % 360;
 }
 
+function loadDocument(transport: FileRangeTransport, password: string | undefined, worker: PDFWorker): PDFDocumentLoadingTask {
+  return pdfjs.getDocument({
+    range: transport,
+    password,
+    rangeChunkSize: RANGE_CHUNK_SIZE,
+    disableStream: true,
+    disableAutoFetch: false,
+    enableXfa: false,
+    stopAtErrors: false,
+    isEvalSupported: false,
+    worker,
+    verbosity: pdfjs.VerbosityLevel.ERRORS,
+    cMapUrl: resourceUrl("cmaps"),
+    cMapPacked: true,
+    standardFontDataUrl: resourceUrl("standard_fonts"),
+    iccUrl: resourceUrl("iccs"),
+    wasmUrl: resourceUrl("wasm"),
+  });
+}
+
+async function pageTextOf(page: PDFPageProxy): Promise<PageTextContent> {
+  const content = await page.getTextContent({ includeMarkedContent: true });
+  const extracted = extractText(content.items as unknown as RawItem[]);
+  return { ...extracted, styles: content.styles as Record<string, unknown>, lang: content.lang ?? null };
+}
+
+/**
+ * The identity under which a document's texts are kept: the content key, which covers only the
+ * first MiB and the size, together with the engine's fingerprints of the file (its /ID or a hash).
+ */
+function textKeyOf(source: FileSource, doc: PDFDocumentProxy): string {
+  return [source.key, ...doc.fingerprints.filter((f): f is string => typeof f === "string")].join(" ");
+}
+
+/** Page texts of every document opened in this session (see TextStore for why in memory). */
+const sessionTexts = new TextStore();
+
+export interface DocumentEngineOptions {
+  /** Where page texts are kept across documents; the session's store by default. */
+  readonly texts?: TextStore;
+}
+
 export class DocumentEngine implements EngineApi {
   #task: PDFDocumentLoadingTask | null = null;
   #doc: PDFDocumentProxy | null = null;
@@ -78,6 +130,15 @@ export class DocumentEngine implements EngineApi {
   readonly #pages = new Map<number, Promise<PDFPageProxy>>();
   readonly #text = new BoundedCache<number, PageTextContent>(TEXT_CACHE_PAGES);
   readonly #annotations = new Map<number, Promise<FileAnnotation[]>>();
+  /** Pages drawn, least recently drawn first. */
+  readonly #drawn = new Map<number, PDFPageProxy>();
+  readonly #store: TextStore;
+  #texts: DocumentTexts | null = null;
+  #pass: TextPass | null = null;
+
+  constructor(options: DocumentEngineOptions = {}) {
+    this.#store = options.texts ?? sessionTexts;
+  }
 
   /** Opens the file; settles once page 1 is loaded. An instance opens one document only. */
   async open(source: FileSource, options: OpenOptions = {}): Promise<void> {
@@ -86,23 +147,7 @@ export class DocumentEngine implements EngineApi {
     let doc: PDFDocumentProxy;
     try {
       const transport = await FileRangeTransport.create(source);
-      const task = pdfjs.getDocument({
-        range: transport,
-        password: options.password,
-        rangeChunkSize: RANGE_CHUNK_SIZE,
-        disableStream: true,
-        disableAutoFetch: false,
-        enableXfa: false,
-        stopAtErrors: false,
-        isEvalSupported: false,
-        worker: sharedWorker(),
-        verbosity: pdfjs.VerbosityLevel.ERRORS,
-        cMapUrl: resourceUrl("cmaps"),
-        cMapPacked: true,
-        standardFontDataUrl: resourceUrl("standard_fonts"),
-        iccUrl: resourceUrl("iccs"),
-        wasmUrl: resourceUrl("wasm"),
-      });
+      const task = loadDocument(transport, options.password, sharedWorker());
       this.#task = task;
       doc = await task.promise;
       if (this.#task !== task) throw new Error("The document was closed while it was opening.");
@@ -112,8 +157,26 @@ export class DocumentEngine implements EngineApi {
     } catch (err) {
       throw translateOpenError(err);
     }
-    this.#sizesKnown = this.#measureAll(doc);
+    this.#texts = this.#store.documentTexts(textKeyOf(source, doc), doc.numPages);
+    this.#sizesKnown = this.#afterFirstDraw().then(() => this.#measureAll(doc));
   }
+
+  /**
+   * Settles once a page has been drawn (or MEASURE_DELAY_MS passed), so that the work every page
+   * costs does not queue in the worker ahead of the first picture.
+   */
+  #afterFirstDraw(): Promise<void> {
+    return new Promise((resolve) => {
+      const timer = setTimeout(() => this.#firstDrawn(), MEASURE_DELAY_MS);
+      this.#firstDrawn = () => {
+        clearTimeout(timer);
+        this.#firstDrawn = () => undefined;
+        resolve();
+      };
+    });
+  }
+
+  #firstDrawn: () => void = () => undefined;
 
   // Pages are measured a batch at a time, so that the first renders are not queued behind
   // thousands of page loads in the worker.
@@ -235,11 +298,19 @@ export class DocumentEngine implements EngineApi {
         const target = canvas.getContext("2d", { alpha: false });
         if (!target) throw new Error("The page could not get a drawing surface.");
         target.drawImage(offscreen, 0, 0);
+        this.#keepDrawn(n, page);
+        // A page is on screen: the text is read meanwhile, for searching.
+        this.#startTextPass();
       } finally {
         offscreen.width = 0;
         offscreen.height = 0;
       }
     })();
+    // However the first drawing ends, the other pages are measured after it.
+    promise.then(
+      () => this.#firstDrawn(),
+      () => this.#firstDrawn(),
+    );
     return {
       promise,
       cancel() {
@@ -247,6 +318,17 @@ export class DocumentEngine implements EngineApi {
         engineTask?.cancel();
       },
     };
+  }
+
+  #keepDrawn(n: number, page: PDFPageProxy): void {
+    this.#drawn.delete(n);
+    this.#drawn.set(n, page);
+    for (const [old, oldPage] of this.#drawn) {
+      if (this.#drawn.size <= DRAWN_PAGES_KEPT) break;
+      this.#drawn.delete(old);
+      // Refused while the page is drawing; the engine then releases it when that drawing ends.
+      oldPage.cleanup();
+    }
   }
 
   getAnnotations(n: number): Promise<FileAnnotation[]> {
@@ -277,15 +359,44 @@ export class DocumentEngine implements EngineApi {
       return Promise.reject(err);
     }
     return this.#text.get(n, async () => {
-      const page = await this.getPage(n);
-      const content = await page.getTextContent({ includeMarkedContent: true });
-      const extracted = extractText(content.items as unknown as RawItem[]);
-      return { ...extracted, styles: content.styles as Record<string, unknown>, lang: content.lang ?? null };
+      const details = await pageTextOf(await this.getPage(n));
+      this.#texts?.put(n, details.pageText);
+      return details;
     });
   }
 
+  /** The page's text: kept from earlier, from the text pass, or extracted here. */
   async getTextContent(n: number): Promise<PageText> {
+    this.#checkPage(n);
+    const kept = this.#texts?.get(n);
+    if (kept) return kept;
+    this.#startTextPass();
+    const pass = this.#pass;
+    if (pass && !pass.stopped) {
+      try {
+        return await pass.text(n);
+      } catch {
+        // The pass could not read it (or stopped): the page's own extraction below decides.
+      }
+    }
     return (await this.getTextDetails(n)).pageText;
+  }
+
+  /** Settles once the background pass has read every page's text, or stopped; at once without one. */
+  whenTextRead(): Promise<void> {
+    return this.#pass?.done ?? Promise.resolve();
+  }
+
+  /**
+   * Reads every page's text not kept yet, once per opened document, through the document's own
+   * pages a few at a time, so that the worker never waits for the next request.
+   */
+  #startTextPass(): void {
+    const texts = this.#texts;
+    if (!texts || this.#pass || texts.complete) return;
+    const pass = new TextPass(texts, async (n) => (await pageTextOf(await this.getPage(n))).pageText);
+    this.#pass = pass;
+    pass.start();
   }
 
   async getTextBaselines(n: number): Promise<TextBaseline[]> {
@@ -324,6 +435,10 @@ export class DocumentEngine implements EngineApi {
     this.#pages.clear();
     this.#text.clear();
     this.#annotations.clear();
+    this.#drawn.clear();
+    this.#pass?.stop();
+    this.#pass = null;
+    this.#texts = null;
     this.#sizes = [];
     this.#sizesKnown = Promise.resolve();
     await task?.destroy();
@@ -331,6 +446,6 @@ export class DocumentEngine implements EngineApi {
 }
 
 /** A fresh, closed engine. */
-export function createDocumentEngine(): DocumentEngine {
-  return new DocumentEngine();
+export function createDocumentEngine(options: DocumentEngineOptions = {}): DocumentEngine {
+  return new DocumentEngine(options);
 }

@@ -1,5 +1,6 @@
 // FileSource makers: files reached through the host, files the web view hands over itself, and
 // bytes already in memory.
+import { fillFromHandle, ReadBuffer, type ReadInto } from "./handleReads";
 import type { FileSource } from "./types";
 
 /** Bytes hashed for a content key. */
@@ -19,6 +20,13 @@ export interface HostFileDescription {
 export interface HostFiles {
   statFile(path: string): Promise<HostFileDescription>;
   readFileRange(path: string, offset: number, length: number): Promise<Uint8Array>;
+  /**
+   * The fast path, when the page has the web process extension: the host hands the file's
+   * descriptor to the page and answers its handle (null when the page cannot take it).
+   */
+  openFileHandle?(path: string): Promise<number | null>;
+  closeFileHandle?(handle: number): Promise<void>;
+  readInto?: ReadInto;
 }
 
 function hex(bytes: ArrayBuffer): string {
@@ -43,6 +51,21 @@ function checkRange(start: number, end: number, size: number): void {
 export async function hostFileSource(path: string, host: HostFiles): Promise<FileSource> {
   const d = await host.statFile(path);
   let kept: Uint8Array | null = null;
+  const handles = new HandleHolder(d.path, host);
+  const buffer = new ReadBuffer();
+
+  async function readThroughChannel(out: Uint8Array, start: number, from: number): Promise<number> {
+    let filled = from;
+    while (filled < out.length) {
+      const length = Math.min(out.length - filled, HOST_READ_LIMIT);
+      const chunk = await host.readFileRange(d.path, start + filled, length);
+      if (chunk.length === 0) break;
+      out.set(chunk.subarray(0, length), filled);
+      filled += Math.min(chunk.length, length);
+    }
+    return filled;
+  }
+
   return {
     name: d.name,
     size: d.size,
@@ -50,6 +73,10 @@ export async function hostFileSource(path: string, host: HostFiles): Promise<Fil
     path: d.path,
     keepInMemory(bytes) {
       kept = bytes;
+      handles.release();
+    },
+    release() {
+      handles.release();
     },
     async readRange(start, end) {
       if (kept) {
@@ -59,16 +86,74 @@ export async function hostFileSource(path: string, host: HostFiles): Promise<Fil
       checkRange(start, end, d.size);
       const out = new Uint8Array(end - start);
       let filled = 0;
-      while (filled < out.length) {
-        const length = Math.min(out.length - filled, HOST_READ_LIMIT);
-        const chunk = await host.readFileRange(d.path, start + filled, length);
-        if (chunk.length === 0) break;
-        out.set(chunk.subarray(0, length), filled);
-        filled += Math.min(chunk.length, length);
+      const read = await handles.reader();
+      if (read) {
+        try {
+          filled = await fillFromHandle(read.readInto, read.handle, start, out, buffer);
+        } catch (err) {
+          // The handle went away under us (released, or a new web process): the channel reads on.
+          console.warn("[file] reading through the file handle failed; using the channel", err);
+          handles.forget(read.handle);
+        }
       }
+      if (filled < out.length) filled = await readThroughChannel(out, start, filled);
       return filled === out.length ? out : out.slice(0, filled);
     },
   };
+}
+
+interface HandleReader {
+  readonly handle: number;
+  readonly readInto: ReadInto;
+}
+
+/**
+ * The file's handle in the page, asked for on the first read and given back on release; a read
+ * after a release asks again. Without the fast path, or when the host declines, reads go through
+ * the channel.
+ */
+class HandleHolder {
+  #pending: Promise<HandleReader | null> | null = null;
+  #broken = false;
+
+  constructor(
+    private readonly path: string,
+    private readonly host: HostFiles,
+  ) {}
+
+  reader(): Promise<HandleReader | null> {
+    const { openFileHandle, readInto } = this.host;
+    if (this.#broken || !openFileHandle || !readInto) return Promise.resolve(null);
+    this.#pending ??= openFileHandle(this.path).then(
+      (handle) => (handle === null ? null : { handle, readInto }),
+      (err: unknown) => {
+        console.warn("[file] no file handle; using the channel", err);
+        return null;
+      },
+    );
+    return this.#pending;
+  }
+
+  /** Stops using `handle` after a failed read and gives it back. */
+  forget(handle: number): void {
+    this.#broken = true;
+    this.#pending = null;
+    this.#close(handle);
+  }
+
+  release(): void {
+    const pending = this.#pending;
+    this.#pending = null;
+    void pending?.then((read) => {
+      if (read) this.#close(read.handle);
+    });
+  }
+
+  #close(handle: number): void {
+    this.host.closeFileHandle?.(handle).catch((err: unknown) => {
+      console.warn("[file] closing a file handle failed", err);
+    });
+  }
 }
 
 /** A file object from the web view's own picker or a drop, when the UI runs without the host. */

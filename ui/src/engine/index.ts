@@ -30,6 +30,7 @@ export {
   type PageTextContent,
 } from "./documentEngine";
 export type { RunElement } from "./textLayer";
+export { TextStore } from "./textStore";
 export {
   browserFileSource,
   contentKey,

@@ -14,12 +14,14 @@ export type {
 
 let shared: PdfjsApi.PDFWorker | null = null;
 
-/** The worker all documents share; made again when the previous one was destroyed. */
+function startWorker(): PdfjsApi.PDFWorker {
+  const port = new Worker(new URL("./workerEntry.ts", import.meta.url), { type: "module" });
+  return new pdfjs.PDFWorker({ port: port as never, verbosity: pdfjs.VerbosityLevel.ERRORS });
+}
+
+/** The worker all documents share for pages; made again when the previous one was destroyed. */
 export function sharedWorker(): PdfjsApi.PDFWorker {
-  if (!shared || shared.destroyed) {
-    const port = new Worker(new URL("./workerEntry.ts", import.meta.url), { type: "module" });
-    shared = new pdfjs.PDFWorker({ port: port as never, verbosity: pdfjs.VerbosityLevel.ERRORS });
-  }
+  if (!shared || shared.destroyed) shared = startWorker();
   return shared;
 }
 

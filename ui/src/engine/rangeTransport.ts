@@ -32,8 +32,13 @@ export class FileRangeTransport extends pdfjs.PDFDataRangeTransport {
 
   /** Reads the first range (the whole file when smaller) and builds the transport. */
   static async create(source: FileSource): Promise<FileRangeTransport> {
-    const initial = await readExactly(source, 0, Math.min(RANGE_CHUNK_SIZE, source.size));
-    return new FileRangeTransport(source, initial);
+    try {
+      const initial = await readExactly(source, 0, Math.min(RANGE_CHUNK_SIZE, source.size));
+      return new FileRangeTransport(source, initial);
+    } catch (err) {
+      source.release?.();
+      throw err;
+    }
   }
 
   get aborted(): boolean {
@@ -53,7 +58,10 @@ export class FileRangeTransport extends pdfjs.PDFDataRangeTransport {
     );
   }
 
+  /** The document is closing: nothing reads from the source through this transport again. */
   override abort(): void {
+    if (this.#aborted) return;
     this.#aborted = true;
+    this.#source.release?.();
   }
 }

@@ -179,4 +179,51 @@ describe("joining", () => {
   test("a line of empty items adds nothing", () => {
     expect(extractText([t("", 0, 0, { hasEOL: true }), t("a", 0, 5, { y: 50 })]).pageText.text).toBe("a\n");
   });
+
+  // Size 10 throughout: a gap counts from more than 1 unit between the glyphs.
+  test.each([
+    {
+      name: "a blank item between touching glyphs is dropped and its run emptied",
+      items: [t("abc", 0, 15), t(" ", 15, 14), t(".", 15.2, 3)],
+      text: "abc.\n",
+      runs: ["abc", "", "."],
+    },
+    {
+      name: "blank items between glyphs apart give one space, the blank's own",
+      items: [t("abc", 0, 15), t(" ", 15, 3), t(" ", 18, 3), t("def", 21, 15)],
+      text: "abc def\n",
+      runs: ["abc", " ", "", "def"],
+    },
+    {
+      name: "blank items at the end of a line are dropped",
+      items: [t("abc", 0, 15), t(" ", 15, 5)],
+      text: "abc\n",
+      runs: ["abc", ""],
+    },
+    {
+      // As a cairo file draws "شكرًا!": the tanween (zero width, raised) sits inside the word, and
+      // "!" touches the word's left end.
+      name: "a zero-width mark does not move where the next gap is measured from",
+      items: [t("!", 240.6, 3.8), t("\u064b", 248, 0, { y: 103.6 }), t("شكرا", 244.4, 40)],
+      text: "شكرا\u064b!\n",
+      runs: ["!", "\u064b", "شكرا"],
+    },
+    {
+      name: "rotated text keeps its blanks, whose gap cannot be judged",
+      items: [
+        t("ab", 0, 10, { transform: [0, 10, -10, 0, 50, 100] }),
+        t(" ", 0, 3, { transform: [0, 10, -10, 0, 60, 100] }),
+        t("cd", 0, 10, { transform: [0, 10, -10, 0, 60.5, 100] }),
+      ],
+      text: "ab cd\n",
+      runs: ["ab", " ", "cd"],
+    },
+  ])("$name", ({ items, text, runs }) => {
+    const result = extractText(items);
+    expect(result.pageText.text).toBe(text);
+    expect(result.pageText.runs.map((r) => r.str)).toEqual(runs);
+    for (const run of result.pageText.runs) {
+      expect(result.pageText.text.slice(run.start, run.start + run.str.length)).toBe(run.str);
+    }
+  });
 });

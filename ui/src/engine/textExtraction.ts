@@ -273,19 +273,58 @@ export function extractText(raw: readonly RawItem[]): ExtractedText {
   let text = "";
   const starts = new Array<number>(textItems.length).fill(-1);
   const spaceAfter = new Set<number>();
+  const emptied: number[] = [];
   for (const line of ordered) {
+    // Gaps are measured from the last item that moved the pen: a zero-width mark sits inside the
+    // glyph it belongs to. Blank items wait until the next glyph shows whether the text around them
+    // is apart; some producers leave blanks between glyphs that touch.
     let prev = -1;
+    let anchor = -1;
+    let blanks: number[] = [];
+    const settleBlanks = (keepFirst: boolean) => {
+      blanks.forEach((b, k) => {
+        if (keepFirst && k === 0) {
+          starts[b] = text.length;
+          text += textItems[b].str;
+        } else {
+          emptied.push(b);
+        }
+      });
+      blanks = [];
+    };
     for (const i of line) {
       const cur = textItems[i];
-      if (prev >= 0 && cur.str !== "" && hasGap(textItems[prev], cur)) {
-        text += " ";
-        spaceAfter.add(prev);
+      if (cur.str !== "" && isBlank(cur.str)) {
+        blanks.push(i);
+        continue;
+      }
+      if (cur.str !== "") {
+        // Around turned text the gap cannot be judged; the blanks then stay as the file has them.
+        const judged = anchor >= 0 && !isTurned(textItems[anchor]) && !isTurned(cur);
+        const apart = judged && hasGap(textItems[anchor], cur);
+        const keepBlank = blanks.length > 0 && anchor >= 0 && (apart || !judged);
+        settleBlanks(keepBlank);
+        if (!keepBlank && apart) {
+          text += " ";
+          spaceAfter.add(prev);
+        }
       }
       starts[i] = text.length;
       text += cur.str;
-      if (cur.str !== "") prev = i;
+      if (cur.str !== "") {
+        prev = i;
+        if (Math.abs(cur.width) >= 0.01) anchor = i;
+      }
     }
+    settleBlanks(false);
     text += "\n";
+  }
+  if (emptied.length > 0) {
+    for (const i of emptied) textItems[i] = { ...textItems[i], str: "" };
+    let n = 0;
+    for (let p = 0; p < items.length; p++) {
+      if (isTextItem(items[p])) items[p] = textItems[n++];
+    }
   }
   const runs: TextRun[] = textItems.map((item, i) => ({ str: item.str, start: starts[i] >= 0 ? starts[i] : text.length }));
   return { pageText: { text, runs }, items, textItems, lines: ordered, spaceAfter };

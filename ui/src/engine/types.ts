@@ -17,6 +17,8 @@ export interface FileSource {
    * be replaced underneath (saving over it). Only sources whose file can change have it.
    */
   keepInMemory?(bytes: Uint8Array): void;
+  /** Gives back what the source holds open for fast reads; a later read opens it again. */
+  release?(): void;
 }
 
 export interface PageSize {

@@ -53,6 +53,16 @@ export function readFileRange(path: string, offset: number, length: number): Pro
   return invokeBytes("read_file_range", { path, offset, length });
 }
 
+/** Hands the file's descriptor to the page's web process extension; null when it cannot take it. */
+export async function openFileHandle(path: string): Promise<number | null> {
+  const answer = await invoke<{ handle: number | null }>("open_file_handle", { path });
+  return answer.handle;
+}
+
+export async function closeFileHandle(handle: number): Promise<void> {
+  await invoke<null>("close_file_handle", { handle });
+}
+
 export function takePendingFiles(): Promise<string[]> {
   return hasHost() ? invoke<string[]>("take_pending_files") : substitute(() => []);
 }
@@ -143,9 +153,12 @@ export function updateCheck(): Promise<UpdateCheckAnswer> {
   return hasHost() ? invoke<UpdateCheckAnswer>("update_check") : Promise.resolve({ status: "disabled" });
 }
 
-/** `update_install`: replaces the program and restarts it; answers only when that failed. */
-export async function updateInstall(): Promise<void> {
-  await invoke("update_install");
+/**
+ * `update_install`: replaces the program and restarts it with `paths` open again (the host keeps
+ * only files the user opened); answers only when that failed.
+ */
+export async function updateInstall(paths: readonly string[]): Promise<void> {
+  await invoke("update_install", { paths });
 }
 
 /** What the native print dialog is opened with. */

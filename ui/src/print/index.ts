@@ -1,22 +1,25 @@
-// Printing as the shell uses it: one print flow for the window, wired to the host.
+// Printing as the shell uses it: the print flow wired to the host and to the PDF writer. The app
+// creates one flow where it assembles its features; nothing here holds state of its own.
 import { showToast } from "../state/messages";
+import { bytesForPrinting, type WriterDeps } from "../writer";
 import { PrintFlow } from "./printFlow";
 import { hostPrinting } from "./printHost";
 import { printSettingsStore } from "./printSettings";
 
+export { PrintFlow } from "./printFlow";
 export { PrintProgressDialog } from "./PrintProgressDialog";
 export { PrintMarginsSubmenu } from "./PrintMarginsSubmenu";
-export type { PrintableDocument } from "./printFlow";
+export type { PrintableDocument, PrintFlowDeps, PrintHost } from "./printFlow";
 
-export const printFlow = new PrintFlow({
-  host: hostPrinting,
-  // An unchanged document prints its file's own bytes; an edited one needs the PDF writer, and
-  // until then prints through the web view, which shows the edits.
-  canProduceBytes: (doc) => !doc.dirty,
-  bytesForPrinting: (doc) => {
-    const { source } = doc.main;
-    return source.readRange(0, source.size);
-  },
-  marginIn: () => printSettingsStore.get().marginIn,
-  showToast,
-});
+/**
+ * The window's print flow: an unchanged document prints its file's own bytes, an edited one the
+ * file the writer builds from its current pages and markup.
+ */
+export function createPrintFlow(writerDeps: () => WriterDeps, host = hostPrinting): PrintFlow {
+  return new PrintFlow({
+    host,
+    bytesForPrinting: (doc) => bytesForPrinting(doc, writerDeps()),
+    marginIn: () => printSettingsStore.get().marginIn,
+    showToast,
+  });
+}

@@ -7,7 +7,10 @@ function fakeDocument(sizes: readonly { width: number; height: number }[]): Prin
   return {
     pages,
     dirty: false,
-    main: { source: { name: "a.pdf", size: 4, readRange: async () => new Uint8Array([1, 2, 3, 4]) }, password: "pw" },
+    main: { source: { name: "a.pdf", size: 4, key: "k", readRange: async () => new Uint8Array([1, 2, 3, 4]) }, password: "pw" },
+    getSource: () => {
+      throw new Error("only the main file is used");
+    },
     sizeOf: (entry) => sizes[pages.indexOf(entry)]!,
     whenPageSizesKnown: async () => {},
     renderRef: () => ({ promise: Promise.resolve(), cancel: () => {} }),
@@ -37,7 +40,6 @@ function makeFlow(host: PrintHost, bytes?: () => Promise<Uint8Array>) {
   const toasts: string[] = [];
   const flow = new PrintFlow({
     host,
-    canProduceBytes: () => true,
     bytesForPrinting: bytes ?? (async (doc) => doc.main.source.readRange(0, doc.main.source.size)),
     marginIn: () => 0.5,
     showToast: (text) => toasts.push(text),

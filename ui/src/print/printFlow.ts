@@ -3,21 +3,14 @@
 // print dialog. One print at a time; every failure ends in a toast.
 import type { PageRef } from "../document/pageRef";
 import type { PageSize, RenderTask } from "../engine/types";
+import type { WritableDocument } from "../writer";
 import type { PrintDialogRequest } from "./printHost";
 import { Store } from "../state/store";
 import { IDLE_PROGRESS, presetLandscape, printScale, sheetOrientation, type PrintProgress } from "./printLayout";
 
-export interface PrintSource {
-  readonly name: string;
-  readonly size: number;
-  readRange(start: number, end: number): Promise<Uint8Array>;
-}
-
-/** What printing reads of a document. */
-export interface PrintableDocument {
-  readonly pages: readonly PageRef[];
-  readonly dirty: boolean;
-  readonly main: { readonly source: PrintSource; readonly password?: string };
+/** What printing reads of a document: what the writer needs, plus page sizes and pictures. */
+export interface PrintableDocument extends WritableDocument {
+  readonly main: WritableDocument["main"] & { readonly password?: string };
   sizeOf(entry: PageRef): PageSize;
   whenPageSizesKnown(): Promise<void>;
   renderRef(entry: PageRef, scale: number, canvas: HTMLCanvasElement): RenderTask;
@@ -41,8 +34,7 @@ export interface PrintHost {
 
 export interface PrintFlowDeps {
   readonly host: PrintHost;
-  /** Whether the document's bytes as the user sees it can be produced (for the native path). */
-  canProduceBytes(doc: PrintableDocument): boolean;
+  /** The document as the user sees it: its file's bytes, or a new file when it has edits. */
   bytesForPrinting(doc: PrintableDocument): Promise<Uint8Array>;
   marginIn(): number;
   showToast(text: string): void;
@@ -80,7 +72,7 @@ export class PrintFlow {
   /** Prints `doc`; `currentPage` (1-based) is the page the viewer shows, for the dialog. */
   async print(doc: PrintableDocument, currentPage: number): Promise<void> {
     if (this.progress.get().active) return;
-    if ((await this.nativeAvailable()) && this.deps.canProduceBytes(doc)) {
+    if (await this.nativeAvailable()) {
       await this.printNative(doc, currentPage);
     } else {
       await this.printWithSystemDialog(doc);

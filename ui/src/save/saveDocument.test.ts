@@ -5,7 +5,7 @@ vi.setConfig({ testTimeout: 30_000 });
 import { sourceEntries, type PageList } from "../document/pageRef";
 import type { FileSource } from "../engine/types";
 import { pagesPdf, signedPdf } from "../writer/testing/fixtures";
-import { testMarkup } from "../writer/testing/markup";
+import { markupGeometry } from "../writer/appDeps";
 import { written } from "../writer/testing/readers";
 import { pagesToExport, saveDocument } from "./saveDocument";
 import type { SaveDeps, SignedAnswer } from "./types";
@@ -48,7 +48,7 @@ function recorder(answers: { signed?: SignedAnswer; path?: string | null } = {})
   return { deps, calls, writes };
 }
 
-const writerDeps = { markup: testMarkup };
+const writerDeps = { markup: markupGeometry };
 
 describe("save routine", () => {
   test("Save without changes does nothing at all", async () => {

@@ -1,7 +1,5 @@
 import { useEffect, useRef, type ReactNode } from "react";
 import { Tooltip } from "radix-ui";
-import { PrintProgressDialog, printFlow } from "../print";
-import "../print/print.css";
 import { MessageLayer } from "../state/views/MessageLayer";
 import { AboutDialog } from "./AboutDialog";
 import { DropOverlay } from "./DropOverlay";
@@ -64,7 +62,6 @@ export function App({ shell, sources, renderDocument }: AppProps) {
           <MainArea />
           <DropOverlay />
           <AboutDialog />
-          <PrintProgressDialog flow={printFlow} />
           <FilePicker shell={shell} />
         </div>
         <MessageLayer />

@@ -7,7 +7,7 @@ import { createCanvasPainter } from "../markup/canvasPainter";
 import { shapedTextDrawing } from "../text/shapedTextDrawing";
 import type { MarkupToolStore } from "../markup/toolState";
 import { markupCommands } from "../markup/workspace";
-import { printFlow } from "../print";
+import type { PrintFlow } from "../print";
 import type { DocumentSession } from "../session/documentSession";
 import type { Store } from "../state/store";
 import { positionGet, positionSet, recentAdd, recentRemove } from "../host/commands";
@@ -66,8 +66,8 @@ export function followMarkupBar(tools: MarkupToolStore, features: Store<ShellFea
 }
 
 /** The shell's "Print…" item and Ctrl P, for the active tab's session. */
-export function printFeatures(): ShellFeatures {
+export function printFeatures(flow: PrintFlow): ShellFeatures {
   return {
-    print: (session: DocumentSession) => void printFlow.print(session.document, session.viewerState.get().page),
+    print: (session: DocumentSession) => void flow.print(session.document, session.viewerState.get().page),
   };
 }

@@ -2,13 +2,20 @@
 // host. Files that cannot be read are reported and left out.
 import { browserFileSource, hostFileSource, type HostFiles } from "../engine/fileSource";
 import type { FileSource } from "../engine/types";
-import { openDialog, readFileRange, statFile } from "../host/commands";
+import { closeFileHandle, openDialog, openFileHandle, readFileRange, statFile } from "../host/commands";
+import { pageReadInto } from "../engine/handleReads";
 import { insertFailedMessage } from "../document/messages";
 import { showToast } from "../state/messages";
 import { baseName } from "./relativeTime";
 
 /** The host's file commands, as a host file source reads through them. */
-export const hostFiles: HostFiles = { statFile, readFileRange };
+export const hostFiles: HostFiles = {
+  statFile,
+  readFileRange,
+  openFileHandle,
+  closeFileHandle,
+  readInto: pageReadInto(),
+};
 
 export function openHostFile(path: string): Promise<FileSource> {
   return hostFileSource(path, hostFiles);

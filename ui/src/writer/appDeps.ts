@@ -48,11 +48,11 @@ function writerText(): WriterText {
     },
     layout(part: TextPart) {
       const frame = boxFrame(part.rect, part.rotation);
-      const { glyphs } = layoutText(loaded(), part.text, part.size, frame.W, part.fonts as readonly FontId[]);
+      const { glyphs } = layoutText(loaded(), part.text, part.size, frame.W, part.fonts);
       return linesOf(glyphs);
     },
     outlinePath(part: TextPart) {
-      return glyphOutlines({ ...part, fonts: part.fonts as readonly FontId[] }, loaded()) ?? "";
+      return glyphOutlines(part, loaded()) ?? "";
     },
   };
 }

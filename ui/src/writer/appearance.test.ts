@@ -36,7 +36,7 @@ describe("path strings", () => {
   });
 
   test("the box covers points and control points, grown by half the stroke and the margin", () => {
-    const ap = pathAppearance([{ type: "path", d: "M0 0Q10 20 20 0", stroke: "#000000", width: 2, opacity: 1 }], 1);
+    const ap = pathAppearance([{ type: "path", d: "M0 0Q10 20 20 0", stroke: "#000000", width: 2, opacity: 1, multiply: false }], 1);
     expect(ap?.bbox).toEqual({ x: -2, y: -2, w: 24, h: 24 });
     expect(ap?.content).toBe("q 0 0 0 RG 2 w 0 J 1 j 0 0 m 6.667 13.333 13.333 13.333 20 0 c S Q");
   });
@@ -44,10 +44,10 @@ describe("path strings", () => {
   test("states are shared by parts with the same opacity and blend; parts that draw nothing are skipped", () => {
     const ap = pathAppearance(
       [
-        { type: "path", d: "M0 0L1 1", stroke: "#ff0000", opacity: 0.5, cap: "round" },
-        { type: "path", d: "M0 0L1 1", opacity: 1 },
-        { type: "path", d: "M0 0L1 1Z", fill: "#00ff00", stroke: "#0000ff", width: 1, opacity: 0.5 },
-        { type: "path", d: "M0 0L1 1", fill: "#00ff00", opacity: 0.5, multiply: true },
+        { type: "path", d: "M0 0L1 1", stroke: "#ff0000", width: 1, opacity: 0.5, multiply: false, cap: "round" },
+        { type: "path", d: "M0 0L1 1", width: 1, opacity: 1, multiply: false },
+        { type: "path", d: "M0 0L1 1Z", fill: "#00ff00", stroke: "#0000ff", width: 1, opacity: 0.5, multiply: false },
+        { type: "path", d: "M0 0L1 1", fill: "#00ff00", width: 1, opacity: 0.5, multiply: true },
       ],
       0,
     );
@@ -60,7 +60,7 @@ describe("path strings", () => {
       "q /GS0 gs 0 0 1 RG 1 w 0 J 1 j 0 1 0 rg 0 0 m 1 1 l h B Q",
       "q /GS1 gs 0 1 0 rg 0 0 m 1 1 l f Q",
     ]);
-    expect(pathAppearance([{ type: "path", d: "", fill: "#000000", opacity: 1 }], 1)).toBeNull();
+    expect(pathAppearance([{ type: "path", d: "", fill: "#000000", width: 1, opacity: 1, multiply: false }], 1)).toBeNull();
   });
 });
 

@@ -55,7 +55,7 @@ export function pathAppearance(parts: readonly RenderPart[], margin: number): Ap
     const text = pathPartText(part, states);
     if (!text) continue;
     texts.push(text.content);
-    const grow = part.stroke ? (part.width ?? 1) / 2 : 0;
+    const grow = part.stroke ? part.width / 2 : 0;
     const b = boxOf(text.points);
     box.x0 = Math.min(box.x0, b.x0 - grow);
     box.y0 = Math.min(box.y0, b.y0 - grow);
@@ -74,9 +74,9 @@ function pathPartText(part: PathPart, states: GraphicsState[]): { content: strin
   const { ops, points } = pathOperators(part.d);
   if (ops.length === 0 || (!part.fill && !part.stroke)) return null;
   const words = ["q"];
-  if (part.opacity < 1 || part.multiply) words.push(`/GS${stateIndex(states, part.opacity, part.multiply === true)} gs`);
+  if (part.opacity < 1 || part.multiply) words.push(`/GS${stateIndex(states, part.opacity, part.multiply)} gs`);
   if (part.stroke) {
-    words.push(`${colorText(part.stroke)} RG`, `${num(part.width ?? 1)} w`, part.cap === "round" ? "1 J" : "0 J", "1 j");
+    words.push(`${colorText(part.stroke)} RG`, `${num(part.width)} w`, part.cap === "round" ? "1 J" : "0 J", "1 j");
   }
   if (part.fill) words.push(`${colorText(part.fill)} rg`);
   words.push(...ops, part.fill && part.stroke ? "B" : part.fill ? "f" : "S", "Q");

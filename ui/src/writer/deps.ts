@@ -1,38 +1,10 @@
 // What the writer needs from the markup model and the text layer. The markup model owns render
 // parts, bounding boxes and frames; the text layer owns fonts, layout and glyph outlines.
-import type { ColorString, Matrix, MarkupItem, Rect, Rotation } from "../markup/types";
+import type { RenderPart, TextPart } from "../markup/renderParts";
+import type { Matrix, MarkupItem, Rect } from "../markup/types";
 
-export interface PathPart {
-  readonly type: "path";
-  readonly d: string;
-  readonly fill?: ColorString;
-  readonly stroke?: ColorString;
-  readonly width?: number;
-  readonly opacity: number;
-  readonly multiply?: boolean;
-  readonly cap?: "round";
-}
+export type { ImagePart, PathPart, RenderPart, TextPart } from "../markup/renderParts";
 
-export interface TextPart {
-  readonly type: "text";
-  readonly rect: Rect;
-  readonly rotation: Rotation;
-  readonly text: string;
-  readonly size: number;
-  readonly color: ColorString;
-  readonly opacity: number;
-  readonly fonts: readonly string[];
-}
-
-export interface ImagePart {
-  readonly type: "image";
-  readonly rect: Rect;
-  readonly rotation: Rotation;
-  readonly png: Uint8Array;
-  readonly opacity: number;
-}
-
-export type RenderPart = PathPart | TextPart | ImagePart;
 
 /** A content box turned on the page: its size and the content-to-user matrix. */
 export interface BoxFrame {

@@ -7,7 +7,7 @@ import { blankEntry, sourceEntries, type PageList, type PageRef } from "../docum
 import type { MarkupItem } from "../markup/types";
 import { DocumentWriter } from "./documentWriter";
 import { annotatedPdf, nestedTreePdf, pagesPdf, signedPdf, structuredPdf } from "./testing/fixtures";
-import { testMarkup } from "./testing/markup";
+import { markupGeometry } from "./appDeps";
 import { rgbaPng } from "./testing/png";
 import { testSubset, testText } from "./testing/text";
 import { written, type Written } from "./testing/readers";
@@ -15,7 +15,7 @@ import { written, type Written } from "./testing/readers";
 // Every case runs the real readers (qpdf, poppler, mutool) on what it writes.
 vi.setConfig({ testTimeout: 30_000 });
 
-const deps = { markup: testMarkup, text: testText, subset: testSubset, now: () => new Date(Date.UTC(2026, 2, 14, 9, 30, 5)) };
+const deps = { markup: markupGeometry, text: testText, subset: testSubset, now: () => new Date(Date.UTC(2026, 2, 14, 9, 30, 5)) };
 const opened: Written[] = [];
 afterEach(() => opened.splice(0).forEach((w) => w.cleanup()));
 
@@ -406,24 +406,5 @@ describe("round trips over the engine's fixtures", () => {
     const out = await build(signedPdf(), [{ ...p1, rotation: 180 }]);
     expect(out.plain()).toMatch(/\/Type \/Sig/);
     expect((await DocumentWriter.open(readFileSync(out.path))).signedFields()).toEqual(["Approval", "Group.Inner"]);
-  });
-});
-
-describe("with the markup model's own drawing", () => {
-  test("highlight and underline appearances as the editor draws them", async () => {
-    const { markupGeometry } = await import("./appDeps");
-    const [p1] = main(1);
-    const quad = [100, 214, 200, 214, 100, 200, 200, 200] as const;
-    const items: MarkupItem[] = [
-      { id: "m1", kind: "highlight", color: "#ffd400", opacity: 1, quads: [quad] },
-      { id: "m2", kind: "underline", color: "#000000", opacity: 1, quads: [quad] },
-    ];
-    const writer = await DocumentWriter.open(pagesPdf(1));
-    const out = written(await writer.build([withMarkup(p1, items)], new Map(), { ...deps, markup: markupGeometry }));
-    opened.push(out);
-    expect(out.qpdfCheck().status).toBe(0);
-    const plain = out.plain();
-    expect(plain).toContain("q /GS0 gs 1 0.831 0 rg 100 214 m 200 214 l 200 200 l 100 200 l h f Q");
-    expect(plain).toContain("q 0 0 0 RG 1 w 0 J 1 j 100 201.12 m 200 201.12 l S Q");
   });
 });

@@ -2,10 +2,10 @@
 // 2000-page file of the same page, bytes read before that first page, and text extraction of all
 // 2000 pages. Files open as a later launch does (open-files), each copy under a fresh path.
 
-import { copyFileSync, statSync } from "node:fs";
+import { statSync } from "node:fs";
 import { afterAll, beforeAll, it } from "vitest";
 import { startBenchApp, type BenchApp } from "./app";
-import { WorkFolder, writeManyPagePdf } from "./files";
+import { distinctCopy, WorkFolder, writeManyPagePdf } from "./files";
 import { armProbes, waitFirstPage } from "./probes";
 import { median, report } from "./report";
 import { closeSearch, searchFor } from "./search";
@@ -38,7 +38,8 @@ afterAll(async () => {
 
 function copyOf(name: string): string {
   const path = work.file(`${++copies}-${name}`);
-  copyFileSync(work.file(name), path);
+  // Distinct content, so no copy finds the text of an earlier one kept.
+  distinctCopy(work.file(name), path, `copy ${copies}`);
   return path;
 }
 
@@ -97,6 +98,6 @@ it("opens, draws and extracts text", async () => {
     name: "engine_text_extraction_pages_per_s",
     samples: speeds,
     target: { compare: ">=", limit: 300 },
-    note: `search for a word on none of ${PAGES} pages, fresh tab each run`,
+    note: `search for a word on none of ${PAGES} pages as soon as page 1 is drawn, fresh file each run`,
   });
 });

@@ -2,9 +2,10 @@
 
 import { execFileSync } from "node:child_process";
 import { randomFillSync } from "node:crypto";
-import { closeSync, mkdtempSync, openSync, rmSync, writeSync } from "node:fs";
+import { appendFileSync, closeSync, copyFileSync, mkdtempSync, openSync, readFileSync, rmSync, writeFileSync, writeSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { gunzipSync } from "node:zlib";
 import { repoRoot } from "../e2e/harness";
 
 export class WorkFolder {
@@ -69,4 +70,32 @@ export function writePayloadPdf(path: string, payloadBytes: number): number {
 /** An n-page document from the fixture generator, each page one line of text. */
 export function writeManyPagePdf(path: string, pages: number): void {
   execFileSync("node", [join(repoRoot, "tools/fixtures/generate.mjs"), "--many", String(pages), path]);
+}
+
+/**
+ * Copies a PDF with a comment line appended after its end, so the copy's content differs from
+ * every other copy's and the program keeps nothing from an earlier one.
+ */
+export function distinctCopy(from: string, to: string, tag: string): void {
+  copyFileSync(from, to);
+  appendFileSync(to, `%${tag}\n`);
+}
+
+/** Real manuals from Debian's documentation packages (see tools/install-deps.sh), when installed. */
+export const REAL_MANUALS = [
+  { label: "valgrind manual", source: "/usr/share/doc/valgrind/valgrind_manual.pdf.gz", word: "memory" },
+  { label: "nettle manual", source: "/usr/share/doc/nettle-dev/nettle.pdf.gz", word: "hash" },
+] as const;
+
+/** Unpacks a manual into the work folder; undefined when its package is not installed. */
+export function unpackManual(work: WorkFolder, source: string, name: string): string | undefined {
+  let packed: Buffer;
+  try {
+    packed = readFileSync(source);
+  } catch {
+    return undefined;
+  }
+  const path = work.file(name);
+  writeFileSync(path, source.endsWith(".gz") ? gunzipSync(packed) : packed);
+  return path;
 }

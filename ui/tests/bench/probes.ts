@@ -39,11 +39,18 @@ const INSTALL = `
     }
     return response;
   };
-  const dispatch = window.__korviaDispatch;
-  window.__korviaDispatch = (name, payload) => {
+  // The UI may install its dispatcher after the probes (its bridge loads with a later chunk), so
+  // the probe stays in front of whatever is assigned.
+  let dispatch = window.__korviaDispatch;
+  const probe = (name, payload) => {
     if (name === "open-files" && bench.openAt === null) bench.openAt = now();
     return typeof dispatch === "function" ? dispatch(name, payload) : undefined;
   };
+  Object.defineProperty(window, "__korviaDispatch", {
+    configurable: true,
+    get: () => probe,
+    set: (next) => { dispatch = next; },
+  });
   return bench.installedAt;`;
 
 /**

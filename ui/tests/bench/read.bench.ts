@@ -1,8 +1,11 @@
-// Read throughput of read_file_range through the real channel of the web view, beside the raw
-// read of the same (page-cache warm) file with dd in the same run.
+// Read throughput in the real program, beside raw reads of the same (page-cache warm) file in the
+// same run: the fast path (`readInto` of the web process extension over a descriptor the host
+// handed over) in 256 KiB and 16 MiB ranges against a raw pread loop of the same ranges, and
+// read_file_range through the channel (the fallback) against dd. Then the other direction: the
+// body of save_file against a raw write and fsync of the same bytes.
 
 import { spawnSync } from "node:child_process";
-import { openSync, readSync, closeSync } from "node:fs";
+import { openSync, readSync, closeSync, fsyncSync, writeSync, unlinkSync } from "node:fs";
 import { afterAll, beforeAll, it } from "vitest";
 import { startBenchApp, type BenchApp } from "./app";
 import { WorkFolder, writePayloadPdf } from "./files";
@@ -58,6 +61,77 @@ function fileBytes(offset: number, length: number): number[] {
   }
 }
 
+/** A raw pread loop over the whole file in `range`-byte reads into one buffer; answers MB/s. */
+function rawPreadMBps(range: number): number {
+  const fd = openSync(path, "r");
+  try {
+    const buffer = Buffer.alloc(range);
+    const started = performance.now();
+    for (let offset = 0; offset < size; offset += range) {
+      const want = Math.min(range, size - offset);
+      let filled = 0;
+      while (filled < want) {
+        const got = readSync(fd, buffer, filled, want - filled, offset + filled);
+        if (got === 0) break;
+        filled += got;
+      }
+      if (filled !== want) throw new Error(\`pread at \${offset}: \${filled} of \${want} bytes\`);
+    }
+    return size / MB / ((performance.now() - started) / 1000);
+  } finally {
+    closeSync(fd);
+  }
+}
+
+/**
+ * Reads the whole file in `range`-byte ranges through readInto; answers MB/s. "reused" reads every
+ * range into one array; "transport" does what the engine's transport does: a fresh array per
+ * range, filled 4 MiB a call with a turn for other tasks between calls.
+ */
+async function handlePassMBps(range: number, mode: "reused" | "transport"): Promise<number> {
+  const ms = await app!.exec<number>(
+    `const [path, size, range, mode] = args;
+     const post = async (command, body) => {
+       const response = await window.__bench.fetch("ipc://localhost/" + command, {
+         method: "POST", headers: { "content-type": "application/json" }, body: JSON.stringify(body) });
+       if (!response.ok) throw new Error(command + ": " + (await response.text()));
+       return response.json();
+     };
+     if (typeof readInto !== "function") throw new Error("the page has no readInto: the extension did not load");
+     const { handle } = await post("open_file_handle", { path });
+     if (handle === null) throw new Error("the host handed over no file handle");
+     const PIECE = 4194304;
+     const nextTask = () => new Promise((resolve) => {
+       const channel = new MessageChannel();
+       channel.port1.onmessage = () => { channel.port1.close(); resolve(); };
+       channel.port2.postMessage(null);
+     });
+     const shared = new Uint8Array(range);
+     const started = performance.now();
+     for (let offset = 0; offset < size; offset += range) {
+       const want = Math.min(range, size - offset);
+       const target = mode === "reused" ? (want === range ? shared : shared.subarray(0, want)) : new Uint8Array(want);
+       let filled = 0;
+       while (filled < want) {
+         if (filled > 0 && mode === "transport") await nextTask();
+         const end = Math.min(want, filled + PIECE);
+         const got = readInto(handle, offset + filled, filled === 0 && end === want ? target : target.subarray(filled, end));
+         if (got === 0) break;
+         filled += got;
+       }
+       if (filled !== want) throw new Error("readInto at " + offset + ": " + filled + " of " + want + " bytes");
+     }
+     const elapsed = performance.now() - started;
+     await post("close_file_handle", { handle });
+     return elapsed;`,
+    path,
+    size,
+    range,
+    mode,
+  );
+  return size / MB / (ms / 1000);
+}
+
 /** Reads the whole file in `range`-byte pieces, one request after another; answers milliseconds. */
 async function channelPass(range: number): Promise<number> {
   return app!.exec<number>(
@@ -81,6 +155,34 @@ async function channelPass(range: number): Promise<number> {
     range,
   );
 }
+
+it("reads a 1 GiB file by ranges through the file handle, beside a raw pread loop", async () => {
+  rawReadMBps(); // the whole file into the page cache
+  for (const [range, label, share] of [
+    [256 << 10, "256k", 0.7],
+    [16 << 20, "16m", 0.8],
+  ] as const) {
+    const raw: number[] = [];
+    const reused: number[] = [];
+    const transport: number[] = [];
+    for (let run = 0; run < RUNS; run++) {
+      raw.push(rawPreadMBps(range));
+      reused.push(await handlePassMBps(range, "reused"));
+      transport.push(await handlePassMBps(range, "transport"));
+    }
+    const rawMedian = median(raw);
+    const target = { compare: ">=" as const, limit: rawMedian * share, basis: \`\${share * 100} % of raw pread\` };
+    report({ name: \`read_raw_pread_\${label}_MBps\`, samples: raw, note: "pread loop into one buffer, page cache warm" });
+    report({ name: \`read_handle_\${label}_MBps\`, samples: reused, beside: { "raw pread": rawMedian }, target, note: "readInto into one reused array" });
+    report({
+      name: \`read_handle_transport_\${label}_MBps\`,
+      samples: transport,
+      beside: { "raw pread": rawMedian },
+      target,
+      note: "as the engine's transport: a fresh array per range, 4 MiB a call, a task turn between calls",
+    });
+  }
+});
 
 it("reads a 1 GiB file by ranges through the channel", async () => {
   // The channel must answer the file's own bytes, not merely the right number of them.
@@ -127,4 +229,36 @@ it("reads a 1 GiB file by ranges through the channel", async () => {
     target: { compare: ">=", limit: rawMedian / 4, basis: "1/4 of raw disk" },
   });
   report({ name: "read_64m_MBps", samples: large, beside: { "raw disk": rawMedian } });
+});
+
+it("sends a 256 MiB save_file body, beside a raw write and fsync of the same bytes", async () => {
+  // Over the bench file itself, the one path the host allows: the reads above are done with it.
+  const body = 256 << 20;
+  const ours: number[] = [];
+  const raw: number[] = [];
+  for (let run = 0; run < RUNS; run++) {
+    const ms = await app!.exec<number>(
+      \`const [path, length] = args;
+       const bytes = new Uint8Array(length);
+       for (let i = 0; i < length; i += 4096) bytes[i] = i & 255;
+       const started = performance.now();
+       const response = await window.__bench.fetch("ipc://localhost/save_file", {
+         method: "POST", headers: { "content-type": "application/octet-stream", path: encodeURIComponent(path) }, body: bytes });
+       if (!response.ok) throw new Error("save_file: " + (await response.text()));
+       return performance.now() - started;\`,
+      path,
+      body,
+    );
+    ours.push(body / MB / (ms / 1000));
+    const scratch = work.file(\`raw-write-\${run}.bin\`);
+    const fd = openSync(scratch, "w");
+    const bytes = Buffer.alloc(body, 1);
+    const started = performance.now();
+    for (let done = 0; done < body; ) done += writeSync(fd, bytes, done);
+    fsyncSync(fd);
+    closeSync(fd);
+    raw.push(body / MB / ((performance.now() - started) / 1000));
+    unlinkSync(scratch);
+  }
+  report({ name: "save_file_body_MBps", samples: ours, beside: { "raw write+fsync": median(raw) }, note: "256 MiB body through the channel, temporary file, fsync and rename" });
 });

@@ -73,6 +73,11 @@ function emit(line: string): void {
   console.log(line);
 }
 
+/** A line of its own in the report, for a figure that could not be measured on this machine. */
+export function reportNote(line: string): void {
+  emit(line);
+}
+
 export function report(figure: Figure): void {
   emit(formatFigure(figure));
 }

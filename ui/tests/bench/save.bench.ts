@@ -8,12 +8,12 @@ import { closeSync, openSync, readFileSync, writeSync } from "node:fs";
 import { afterAll, beforeAll, it } from "vitest";
 import { sourceEntries } from "../../src/document/pageRef";
 import { DocumentWriter } from "../../src/writer";
-import { testMarkup } from "../../src/writer/testing/markup";
+import { markupGeometry } from "../../src/writer/appDeps";
 import { WorkFolder } from "./files";
 import { median, report } from "./report";
 
 const RUNS = Number(process.env.RUNS ?? 3);
-const deps = { markup: testMarkup };
+const deps = { markup: markupGeometry };
 
 let work: WorkFolder;
 

@@ -1,15 +1,16 @@
-// Search in a 2000-page file, driven through the search bar (Ctrl+F, the word, Enter): time to
-// the first match shown, to the whole search, and a second search of another word once the text
-// is cached; beside them, pdftotext piped into grep over the same file in the same run.
+// Search driven through the search bar (Ctrl+F, the word, Enter) in a generated 2000-page file and
+// in real manuals: the first match shown, the whole first search right after the first page is
+// drawn, a second search of another word, and a search after closing the file and opening it again;
+// beside them, pdftotext piped into grep over the same file in the same run. Every run opens a copy
+// whose content no earlier run opened, so nothing is kept from before.
 
 import { execFileSync } from "node:child_process";
-import { copyFileSync } from "node:fs";
 import { afterAll, beforeAll, it } from "vitest";
 import { startBenchApp, type BenchApp } from "./app";
-import { WorkFolder, writeManyPagePdf } from "./files";
-import { armProbes, waitFirstPage } from "./probes";
-import { median, report } from "./report";
-import { closeSearch, searchFor } from "./search";
+import { distinctCopy, REAL_MANUALS, unpackManual, WorkFolder, writeManyPagePdf } from "./files";
+import { armProbes, closeTabAndSettle, waitFirstPage } from "./probes";
+import { median, report, reportNote } from "./report";
+import { closeSearch, searchFor, type SearchTiming } from "./search";
 
 const PAGES = 2000;
 const RUNS = Number(process.env.RUNS ?? 3);
@@ -31,15 +32,8 @@ afterAll(async () => {
   work?.remove();
 });
 
-function freshCopy(): string {
-  const path = work.file(`${++copies}-many.pdf`);
-  copyFileSync(work.file("many.pdf"), path);
-  return path;
-}
-
-/** Opens a fresh copy, so its text is not cached yet: the first on the command line, then as a later launch does. */
-async function openFresh(): Promise<void> {
-  const path = freshCopy();
+/** Opens `path`: the first on the command line, then as a later launch does. */
+async function open(path: string): Promise<void> {
   if (!app) {
     app = await startBenchApp({ args: [path] });
   } else {
@@ -50,9 +44,15 @@ async function openFresh(): Promise<void> {
   await waitFirstPage(app, path);
 }
 
-function pdftotextGrep(word: string): { ms: number; lines: number } {
+function freshCopy(of: string): string {
+  const path = work.file(`${++copies}-${of}`);
+  distinctCopy(work.file(of), path, `copy ${copies}`);
+  return path;
+}
+
+function pdftotextGrep(path: string, word: string): { ms: number; lines: number } {
   const started = process.hrtime.bigint();
-  const out = execFileSync("bash", ["-c", 'pdftotext "$1" - | grep -c -- "$2"', "bash", work.file("many.pdf"), word], {
+  const out = execFileSync("bash", ["-c", 'pdftotext "$1" - | grep -c -- "$2"', "bash", path, word], {
     encoding: "utf8",
   });
   return { ms: Number(process.hrtime.bigint() - started) / 1e6, lines: Number(out.trim()) };
@@ -63,49 +63,92 @@ function total(count: string): number {
   return match ? Number(match[1]) : 0;
 }
 
-it("searches a 2000-page file", async () => {
-  const firstMatch: number[] = [];
-  const whole: number[] = [];
-  const second: number[] = [];
-  const tool: number[] = [];
-  let found = { first: 0, second: 0 };
-  let expected = 0;
+async function searched(word: string): Promise<SearchTiming> {
+  const timing = await searchFor(app!, word);
+  await closeSearch(app!);
+  return timing;
+}
+
+interface Runs {
+  first: SearchTiming[];
+  reopened: SearchTiming[];
+  tool: number[];
+  lines: number;
+}
+
+/** Per run: a fresh copy opened and searched at once, then closed, opened again and searched. */
+async function firstAndReopened(of: string, word: string, between?: (run: number) => Promise<void>): Promise<Runs> {
+  const runs: Runs = { first: [], reopened: [], tool: [], lines: 0 };
   for (let run = 0; run < RUNS; run++) {
-    await openFresh();
-    const first = await searchFor(app!, FIRST_WORD);
-    await closeSearch(app!);
-    const again = await searchFor(app!, SECOND_WORD);
-    await closeSearch(app!);
-    if (first.firstMatchMs === null) throw new Error(`no match of "${FIRST_WORD}" was shown`);
-    firstMatch.push(first.firstMatchMs);
-    whole.push(first.wholeMs);
-    second.push(again.wholeMs);
-    found = { first: total(first.count), second: total(again.count) };
-    const reference = pdftotextGrep(FIRST_WORD);
-    tool.push(reference.ms);
-    expected = reference.lines;
+    const path = freshCopy(of);
+    await open(path);
+    runs.first.push(await searched(word));
+    await between?.(run);
+    await closeTabAndSettle(app!);
+    await open(path);
+    runs.reopened.push(await searched(word));
+    await closeTabAndSettle(app!);
+    const reference = pdftotextGrep(path, word);
+    runs.tool.push(reference.ms);
+    runs.lines = reference.lines;
   }
-  const toolMedian = median(tool);
-  const wholeMedian = median(whole);
-  report({ name: "search_pdftotext_grep_ms", samples: tool, note: `${expected} lines hold "${FIRST_WORD}"` });
+  return runs;
+}
+
+function reportRuns(prefix: string, file: string, word: string, runs: Runs, firstLimit: number): void {
+  const toolMedian = median(runs.tool);
+  const firstMedian = median(runs.first.map((t) => t.wholeMs));
+  report({ name: `${prefix}_pdftotext_grep_ms`, samples: runs.tool, note: `${file}: ${runs.lines} lines hold "${word}"` });
+  report({
+    name: `${prefix}_whole_first_ms`,
+    samples: runs.first.map((t) => t.wholeMs),
+    beside: { pdftotext: toolMedian },
+    target: { compare: "<=", limit: toolMedian * firstLimit, basis: `${firstLimit}x pdftotext` },
+    note: `${total(runs.first[0].count)} matches of "${word}", searched as soon as page 1 was drawn`,
+  });
+  report({
+    name: `${prefix}_whole_reopened_ms`,
+    samples: runs.reopened.map((t) => t.wholeMs),
+    beside: { first: firstMedian },
+    target: { compare: "<=", limit: firstMedian / 10, basis: "1/10 of first" },
+    note: `${total(runs.reopened[0].count)} matches after closing the file and opening it again`,
+  });
+}
+
+it("searches a generated 2000-page file", async () => {
+  const firstMatch: number[] = [];
+  const second: number[] = [];
+  const runs = await firstAndReopened("many.pdf", FIRST_WORD, async () => {
+    second.push((await searched(SECOND_WORD)).wholeMs);
+  });
+  for (const timing of runs.first) {
+    if (timing.firstMatchMs === null) throw new Error(`no match of "${FIRST_WORD}" was shown`);
+    firstMatch.push(timing.firstMatchMs);
+  }
   report({
     name: "search_first_match_ms",
     samples: firstMatch,
     target: { compare: "<", limit: 150 },
     note: "from Enter, reading page 1",
   });
-  report({
-    name: "search_whole_first_ms",
-    samples: whole,
-    beside: { pdftotext: toolMedian },
-    target: { compare: "<=", limit: toolMedian * 4, basis: "4x pdftotext" },
-    note: `${found.first} matches of "${FIRST_WORD}"`,
-  });
+  reportRuns("search", `${PAGES} generated pages`, FIRST_WORD, runs, 4);
   report({
     name: "search_whole_second_ms",
     samples: second,
-    beside: { first: wholeMedian },
-    target: { compare: "<=", limit: wholeMedian / 10, basis: "1/10 of first" },
-    note: `${found.second} matches of "${SECOND_WORD}", text cached`,
+    beside: { first: median(runs.first.map((t) => t.wholeMs)) },
+    target: { compare: "<=", limit: median(runs.first.map((t) => t.wholeMs)) / 10, basis: "1/10 of first" },
+    note: `"${SECOND_WORD}" in the same tab, text kept`,
   });
+});
+
+it("searches real manuals", async () => {
+  for (const [index, manual] of REAL_MANUALS.entries()) {
+    const prefix = `search_real${index + 1}`;
+    const name = `manual-${index + 1}.pdf`;
+    if (!unpackManual(work, manual.source, name)) {
+      reportNote(`${prefix}: not measured, ${manual.source} is not installed`);
+      continue;
+    }
+    reportRuns(prefix, `the ${manual.label}`, manual.word, await firstAndReopened(name, manual.word), 2);
+  }
 });

@@ -11,6 +11,9 @@ export async function setup(project: TestProject): Promise<void> {
     configFile: `${root}/vite.config.ts`,
     logLevel: "error",
     server: { port: 0, host: "127.0.0.1", hmr: false },
+    // The test pages are entries too, so the first scan finds every dependency they import and no
+    // page is reloaded half-way because the server found one more to pre-bundle.
+    optimizeDeps: { entries: ["index.html", "tests/browser/pages/*.html"] },
   });
   await server.listen();
   const address = server.httpServer?.address();

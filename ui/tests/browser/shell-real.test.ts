@@ -1,5 +1,5 @@
 // The real UI entry (index.html) in Chromium without the host: real engine, document and page view.
-import { afterAll, beforeAll, expect, test } from "vitest";
+import { afterAll, afterEach, beforeAll, beforeEach, expect, test } from "vitest";
 import type { Browser, Page } from "playwright-core";
 import { fileURLToPath } from "node:url";
 import { launchBrowser, openPage } from "./harness";
@@ -10,10 +10,16 @@ let browser: Browser;
 let page: Page;
 beforeAll(async () => {
   browser = await launchBrowser();
-  page = await openPage(browser, "/index.html");
 });
 afterAll(async () => {
   await browser?.close();
+});
+// Each test starts the program afresh, so none depends on what another left open.
+beforeEach(async () => {
+  page = await openPage(browser, "/index.html");
+});
+afterEach(async () => {
+  await page?.context().close();
 });
 
 /** Chooses fixture files in the file picker that `open` brings up. */
@@ -38,6 +44,8 @@ test("a picked PDF opens in a tab with its pages drawn", async () => {
 });
 
 test("a protected PDF asks for its password and opens with the right one", async () => {
+  await pick(() => page.getByRole("button", { name: "Open file…" }).click(), "hello-world.pdf");
+  await expect.poll(() => page.title(), { timeout: 20_000 }).toBe("hello-world.pdf — Korvia Viewer");
   // Chromium lets a page open its file picker only shortly after a click, and Ctrl+O alone does
   // not count as one.
   await pick(async () => {

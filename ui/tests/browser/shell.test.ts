@@ -22,8 +22,13 @@ afterAll(async () => {
   await browser?.close();
 });
 
-/** A fresh shell: reloads the page, optionally with a recent list in local storage. */
-async function fresh(recent?: unknown) {
+/**
+ * A fresh shell whatever ran before: the default window size and colour scheme, and a reloaded
+ * page, optionally with a recent list in local storage.
+ */
+async function fresh(recent?: unknown, viewport = { width: 1280, height: 860 }) {
+  await page.setViewportSize(viewport);
+  await page.emulateMedia({ colorScheme: "light" });
   await page.evaluate((r) => {
     localStorage.clear();
     if (r) localStorage.setItem("korvia.recent", JSON.stringify(r));
@@ -288,8 +293,7 @@ describe("title bar", () => {
     [700, { field: true, buttons: false, menuButtons: true }],
     [600, { field: false, buttons: false, menuButtons: true }],
   ])("at %i px", async (width, expected) => {
-    await page.setViewportSize({ width, height: 800 });
-    await fresh();
+    await fresh(undefined, { width, height: 800 });
     await open("/a.pdf");
     await page.evaluate(() => app.setPages(2, 12));
     await expect.poll(() => page.locator(".title-bar .page-nav input").count()).toBe(expected.field ? 1 : 0);
@@ -300,7 +304,6 @@ describe("title bar", () => {
     expect(await menu.getByRole("menuitem", { name: /Previous page/ }).count()).toBe(expected.menuButtons ? 1 : 0);
     expect(await menu.locator(".menu-page-field input").count()).toBe(expected.field ? 0 : 1);
     await page.keyboard.press("Escape");
-    await page.setViewportSize({ width: 1280, height: 860 });
   });
 
   test("without the host there are no caption buttons and the zoom control is disabled without a document", async () => {

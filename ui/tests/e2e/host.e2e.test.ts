@@ -7,7 +7,6 @@ import {
   callHost,
   captureEvents,
   capturedEvents,
-  launchSecond,
   startApp,
   waitFor,
   type RunningApp,
@@ -24,6 +23,18 @@ function directives(policy: string): Record<string, string[]> {
     parsed[name] = sources.sort();
   }
   return parsed;
+}
+
+/**
+ * The height a vertically maximised window gets: the work area a window manager publishes, or the
+ * whole screen when none runs (as on a bare Xvfb).
+ */
+function workAreaHeight(app: RunningApp): number {
+  const area = execFileSync("xprop", ["-root", "_NET_WORKAREA"], { env: app.env }).toString();
+  const published = /_NET_WORKAREA\(CARDINAL\) = \d+, \d+, \d+, (\d+)/.exec(area);
+  if (published) return Number(published[1]);
+  const root = execFileSync("xwininfo", ["-root"], { env: app.env }).toString();
+  return Number(/Height: (\d+)/.exec(root)![1]);
 }
 
 describe("host on a real display", () => {
@@ -135,53 +146,34 @@ describe("host on a real display", () => {
     expect(windowTitle(app)).toBe(title);
   });
 
-  it("forwards a later launch's relative PDF path as an absolute path, without a second window", async () => {
-    const second = await launchSecond(["--flag", "doc.PDF", "notes.txt", ".pdf"], join(work, "later"));
-    expect(second.code).toBe(0);
-    const events = await waitFor(async () => {
-      const all = await capturedEvents(app);
-      return all.some((e) => e.name === "open-files") && all;
-    }, "open-files");
-    const opened = events.filter((e) => e.name === "open-files");
-    expect(opened).toEqual([{ name: "open-files", payload: [join(work, "later", "doc.PDF")] }]);
-    expect(await app.session.windowHandles()).toHaveLength(1);
-  });
-
-  it("sends nothing for a later launch without PDF arguments", async () => {
-    const before = (await capturedEvents(app)).length;
-    const second = await launchSecond([], work);
-    expect(second.code).toBe(0);
-    // A marker launch after it travels the same path; once it has arrived, the first had its turn.
-    expect((await launchSecond(["marker.pdf"], work)).code).toBe(0);
-    const after = await waitFor(async () => {
-      const all = await capturedEvents(app);
-      return all.slice(before).some((e) => e.name === "open-files") && all;
-    }, "the marker launch");
-    expect(after.slice(before).filter((e) => e.name === "open-files")).toEqual([
-      { name: "open-files", payload: [join(work, "marker.pdf")] },
-    ]);
-    expect(await app.session.windowHandles()).toHaveLength(1);
-  });
-
   it("sets the native window title and reports the maximised state", async () => {
-    const titles = () => execFileSync("xwininfo", ["-root", "-tree"], { env: app.env }).toString();
-    expect((await callHost(app, "window_set_title", { title: "Renamed - Korvia" })).status).toBe(200);
-    expect(titles()).toContain('"Renamed - Korvia"');
-    expect((await callHost(app, "window_is_maximized")).json).toBe(false);
+    // Once the UI has titled the window after the launch file, it leaves the title alone.
+    const before = "first.pdf \u2014 Korvia Viewer";
+    await waitFor(async () => windowTitle(app) === before, "the window title");
+    try {
+      expect((await callHost(app, "window_set_title", { title: "Renamed - Korvia" })).status).toBe(200);
+      expect(windowTitle(app)).toBe("Renamed - Korvia");
+      expect((await callHost(app, "window_is_maximized")).json).toBe(false);
+    } finally {
+      // The UI sets the title only when its tabs change: put back what the other tests expect.
+      await callHost(app, "window_set_title", { title: before });
+    }
   });
 
   it("stretches the window to the screen height with maximize_vertically", async () => {
+    const height = workAreaHeight(app);
     const before = await app.exec<{ w: number; h: number }>(
       `return { w: window.innerWidth, h: window.innerHeight };`,
     );
-    expect(before.h).toBeLessThan(1080);
+    expect(before.h).toBeLessThan(height);
     expect((await callHost(app, "maximize_vertically")).status).toBe(200);
     const after = await waitFor(
       () =>
         app.exec<{ w: number; h: number } | false>(
-          `return window.innerHeight === 1080 && { w: window.innerWidth, h: window.innerHeight };`,
+          `return window.innerHeight === args[0] && { w: window.innerWidth, h: window.innerHeight };`,
+          height,
         ),
-      "the window to take the screen height",
+      "the window to take the height of the work area",
     );
     expect(after.w).toBe(before.w);
   });
@@ -203,5 +195,68 @@ describe("host on a real display", () => {
     );
     expect(await app.session.windowHandles()).toHaveLength(1);
     expect(await app.exec<string>(`return document.visibilityState;`)).toBe("visible");
+  });
+});
+
+// Later launches once the UI has taken the launch files: their paths come as open-files events.
+// (Paths that come before then join the pending list; the reading tests cover that path.)
+describe("later launches", () => {
+  let app: RunningApp;
+  let work: string;
+
+  beforeAll(async () => {
+    work = mkdtempSync(join(tmpdir(), "korvia-e2e-launch-"));
+    writeFileSync(join(work, "first.pdf"), "%PDF-1.4\n");
+    mkdirSync(join(work, "later"));
+    app = await startApp({ args: [join(work, "first.pdf")], cwd: work });
+    await waitFor(() => app.exec<boolean>(`return document.readyState === "complete";`), "page load");
+    await captureEvents(app);
+  });
+
+  afterAll(async () => {
+    await app?.close();
+    if (work) rmSync(work, { recursive: true, force: true });
+  });
+
+  /** Waits until the UI shows a tab for the launch file: it has taken the pending list. */
+  const uiTookLaunchFiles = () =>
+    waitFor(
+      () =>
+        app.exec<boolean>(
+          `return [...document.querySelectorAll(".tab .tab-title, .title-bar .title-text")]
+             .some((e) => e.textContent === "first.pdf");`,
+        ),
+      "the launch file's tab",
+    );
+
+  it("forwards a later launch's relative PDF path as an absolute path, without a second window", async () => {
+    await uiTookLaunchFiles();
+    const before = (await capturedEvents(app)).length;
+    const second = await app.launchSecond(["--flag", "doc.PDF", "notes.txt", ".pdf"], join(work, "later"));
+    expect(second.code).toBe(0);
+    const events = await waitFor(async () => {
+      const all = (await capturedEvents(app)).slice(before);
+      return all.some((e) => e.name === "open-files") && all;
+    }, "open-files");
+    const opened = events.filter((e) => e.name === "open-files");
+    expect(opened).toEqual([{ name: "open-files", payload: [join(work, "later", "doc.PDF")] }]);
+    expect(await app.session.windowHandles()).toHaveLength(1);
+  });
+
+  it("sends nothing for a later launch without PDF arguments", async () => {
+    await uiTookLaunchFiles();
+    const before = (await capturedEvents(app)).length;
+    const second = await app.launchSecond([], work);
+    expect(second.code).toBe(0);
+    // A marker launch after it travels the same path; once it has arrived, the first had its turn.
+    expect((await app.launchSecond(["marker.pdf"], work)).code).toBe(0);
+    const after = await waitFor(async () => {
+      const all = await capturedEvents(app);
+      return all.slice(before).some((e) => e.name === "open-files") && all;
+    }, "the marker launch");
+    expect(after.slice(before).filter((e) => e.name === "open-files")).toEqual([
+      { name: "open-files", payload: [join(work, "marker.pdf")] },
+    ]);
+    expect(await app.session.windowHandles()).toHaveLength(1);
   });
 });

@@ -4,7 +4,7 @@
 import { existsSync, mkdtempSync, readFileSync, rmSync, unlinkSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import { afterAll, afterEach, beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { callHost, startApp, waitFor, type RunningApp } from "./harness";
 import {
   click,
@@ -62,12 +62,27 @@ describe("opening files", () => {
     second = join(work, "second.pdf");
     await writePdf(first, numberedPages(3));
     await writePdf(second, [{ lines: ["Second file", "only page"] }, { lines: ["Second file", "page two"] }]);
+  });
+
+  // Every test starts the program with the first file and opens what else it needs.
+  beforeEach(async () => {
     app = await startApp({ args: [first], cwd: work });
   });
 
-  afterAll(async () => {
+  afterEach(async () => {
     await app?.close();
   });
+
+  /** Launches `path` again and waits until its tab is the active one of `count` tabs. */
+  async function launchAndActivate(path: string, count: number): Promise<void> {
+    const launch = await app.launchSecond([path], work);
+    expect(launch.code).toBe(0);
+    const name = path.split("/").pop();
+    await waitFor(async () => {
+      const tabs = await tabsOf(app);
+      return tabs.length === count && tabs.some((t) => t.active && t.title === name);
+    }, `${name} to be the active tab`);
+  }
 
   it("draws the first page of a file named on the command line", async () => {
     await waitForDocument(app);
@@ -100,15 +115,20 @@ describe("opening files", () => {
   });
 
   it("activates the open tab when the same file is launched again", async () => {
-    const launch = await app.launchSecond([first], work);
-    expect(launch.code).toBe(0);
-    await waitFor(async () => (await tabsOf(app))[0]?.active === true, "the first tab to be active");
+    await waitForDocument(app);
+    expect(await pageText(app, 1)).toContain("Page 1");
+    await launchAndActivate(second, 2);
+    await waitFor(async () => (await pageText(app, 1)).includes("Second file"), "the second file's text");
+    await launchAndActivate(first, 2);
     expect((await tabsOf(app)).map((t) => t.title)).toEqual(["first.pdf", "second.pdf"]);
     expect(await pageText(app, 1)).toContain("Page 1");
   });
 
   it("marks the window title while a rotation is unsaved and clears it on undo", async () => {
     await waitForDocument(app);
+    await waitFor(async () => windowTitle(app) === `first.pdf${DASH_NAME}`, "the window title");
+    // A reload would drop this mark.
+    await app.exec(`window.__korviaSamePage = true;`);
     const size = () =>
       app.exec<{ w: number; h: number }>(
         `const tile = document.querySelector('.page-tile[data-page="1"]');
@@ -129,7 +149,7 @@ describe("opening files", () => {
       true,
     );
     // The UI is still the same page: Ctrl+R must not have reloaded it.
-    expect((await tabsOf(app)).length).toBe(2);
+    expect(await app.exec<boolean>(`return window.__korviaSamePage === true;`)).toBe(true);
 
     await press(app, "ctrl+z");
     await waitFor(async () => windowTitle(app) === `first.pdf${DASH_NAME}`, "the clean title after undo");
@@ -194,7 +214,35 @@ describe("password-protected files", () => {
   });
 });
 
-describe("later launches and the recent list", () => {
+describe("a later launch while the program is still starting", () => {
+  let app: RunningApp;
+
+  beforeAll(async () => {
+    await writePdf(join(work, "early.pdf"), numberedPages(1));
+    // The window starts on a blank page: no UI layer has taken the launch files or listens.
+    app = await startApp({ cwd: work, env: { KORVIA_AUTOMATION_HOLD_UI: "1" } });
+  });
+
+  afterAll(async () => {
+    await app?.close();
+  });
+
+  it("keeps the file for the UI, which opens it once it starts", async () => {
+    const launch = await app.launchSecond([join(work, "early.pdf")], work);
+    expect(launch.code).toBe(0);
+    // An event now would reach no listener and the file would be lost; it must wait in the
+    // pending list for the UI.
+    await app.exec(`setTimeout(() => location.replace("korvia://localhost/index.html"), 0);`);
+    await waitFor(
+      async () => (await visibleText(app, ".title-bar .title-text").catch(() => null)) === "early.pdf",
+      "early.pdf to open",
+      30000,
+    );
+    await waitForDocument(app);
+  });
+});
+
+describe("the recent list", () => {
   let app: RunningApp;
   let keep: string;
   let vanishing: string;
@@ -204,7 +252,7 @@ describe("later launches and the recent list", () => {
     vanishing = join(work, "vanishing.pdf");
     await writePdf(keep, numberedPages(1));
     await writePdf(vanishing, numberedPages(1));
-    app = await startApp({ cwd: work });
+    app = await startApp({ args: [keep], cwd: work });
   });
 
   afterAll(async () => {
@@ -213,16 +261,10 @@ describe("later launches and the recent list", () => {
 
   const titleIs = (name: string) => async () => (await visibleText(app, ".title-bar .title-text")) === name;
 
-  it("opens the file of a later launch that comes while the program is still starting", async () => {
-    // No wait after the start: the page may not be listening for events yet.
-    const launch = await app.launchSecond([keep], work);
-    expect(launch.code).toBe(0);
-    await waitFor(titleIs("kept.pdf"), "kept.pdf to open", 30000);
-    await waitForDocument(app);
-  });
-
   it("shows the error card for a recent file that was deleted and drops it from the list", async () => {
     const path = vanishing;
+    await waitFor(titleIs("kept.pdf"), "kept.pdf to open", 30000);
+    await waitForDocument(app);
     await app.launchSecond([path], work);
     await waitFor(titleIs("vanishing.pdf"), "vanishing.pdf to open");
     await waitForDocument(app);

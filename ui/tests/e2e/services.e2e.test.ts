@@ -85,6 +85,11 @@ describe("host services through the channel", () => {
 
   it("keeps the recent list and positions across a restart, and allows recent paths again", async () => {
     app = await started([doc], work, state);
+    // A page cannot make a file readable in the next run by listing it as recent.
+    const other = join(work, "other.pdf");
+    const stranger = await callHost(app, "recent_add", { path: other, name: "other.pdf" });
+    expect(stranger.status).toBe(400);
+    expect(stranger.text).toBe(`“${other}” was not opened by the user.`);
     const recent = await callHost(app, "recent_add", { path: doc, name: "doc é.pdf" });
     expect((recent.json as { path: string }[])[0].path).toBe(doc);
     const position = { page: 3, offset: 0.5, zoomMode: "fitWidth", scale: 1.25, updatedAt: 5 };
@@ -101,6 +106,7 @@ describe("host services through the channel", () => {
     expect(stored.updatedAt).toBeGreaterThan(5);
     expect((await callHost(app, "position_get", { key: "never" })).json).toBeNull();
     expect((await callHost(app, "stat_file", { path: doc })).status).toBe(200);
+    expect((await callHost(app, "stat_file", { path: other })).status).toBe(400);
   });
 
   it("stores signatures encrypted and refuses a sixth", async () => {

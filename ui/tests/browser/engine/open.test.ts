@@ -143,6 +143,27 @@ describe("opening", () => {
     }
   });
 
+  test("the other pages are measured only once page 1 is drawn, and then all of them", async () => {
+    const result = await page.evaluate(async () => {
+      const k = window.korvia;
+      const e = k.createDocumentEngine();
+      await e.open(k.recordingSource(await k.fixture("many.pdf")));
+      const loaded: number[] = [];
+      const getPage = e.getPage.bind(e);
+      e.getPage = (n: number) => {
+        loaded.push(n);
+        return getPage(n);
+      };
+      await new Promise((r) => setTimeout(r, 0));
+      await e.renderPage(1, 0.25, document.createElement("canvas")).promise;
+      const beforeDrawn = [...loaded];
+      await e.whenPageSizesKnown();
+      return { beforeDrawn, measured: new Set(loaded).size, count: e.pageCount };
+    });
+    expect(result.beforeDrawn).toEqual([1]);
+    expect(result.measured).toBe(result.count);
+  });
+
   test("a failed range read fails the open with an error instead of waiting", async () => {
     const result = await page.evaluate(async () => {
       const k = window.korvia;

@@ -1,7 +1,9 @@
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import type { Browser, Page } from "playwright-core";
 import { launchBrowser } from "../harness";
-import { manyPageFile, openEnginePage, popplerText, serveFixture, type KorviaHarness } from "./helpers";
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import { fixturesDir, manyPageFile, openEnginePage, popplerText, serveFixture, type KorviaHarness } from "./helpers";
 
 declare const window: Window & { korvia: KorviaHarness };
 
@@ -71,17 +73,63 @@ describe("page text", () => {
     await serveFixture(page, "many-2001.pdf", manyPageFile(2001));
     const result = await page.evaluate(async () => {
       const e = await window.korvia.openFixture("many-2001.pdf");
-      const first = await e.getTextContent(1);
-      const second = await e.getTextContent(2);
-      for (let n = 3; n <= 2000; n++) await e.getTextContent(n);
-      const page1Kept = (await e.getTextContent(1)) === first;
-      await e.getTextContent(2001);
-      const page2Kept = (await e.getTextContent(2)) === second;
-      const again = await e.getTextContent(1);
-      return { page1Kept, page2Kept, page1Evicted: again !== first, text: again.text };
+      const first = await e.getTextDetails(1);
+      const second = await e.getTextDetails(2);
+      for (let n = 3; n <= 2000; n++) await e.getTextDetails(n);
+      const page1Kept = (await e.getTextDetails(1)) === first;
+      await e.getTextDetails(2001);
+      const page2Kept = (await e.getTextDetails(2)) === second;
+      const again = await e.getTextDetails(1);
+      return { page1Kept, page2Kept, page1Evicted: again !== first, text: again.pageText.text };
     });
     expect(result).toEqual({ page1Kept: true, page2Kept: true, page1Evicted: true, text: "Page 1 of 2001\n" });
   }, 180_000);
+
+  test("the text is read in the background once page 1 is drawn and kept for the document's next opening", async () => {
+    await serveFixture(page, "many-30.pdf", manyPageFile(30));
+    const result = await page.evaluate(async () => {
+      const k = window.korvia;
+      const bytes = await k.fixture("many-30.pdf");
+      const texts = new k.TextStore();
+
+      // Only drawn: no page text is asked for.
+      const first = k.createDocumentEngine({ texts });
+      await first.open(k.recordingSource(bytes));
+      await first.renderPage(1, 0.5, document.createElement("canvas")).promise;
+      await first.whenTextRead();
+      await first.close();
+
+      // Opened again: every page's text is there without loading a page.
+      const again = k.createDocumentEngine({ texts });
+      await again.open(k.recordingSource(bytes));
+      const loaded: number[] = [];
+      const getPage = again.getPage.bind(again);
+      again.getPage = (n: number) => {
+        loaded.push(n);
+        return getPage(n);
+      };
+      const kept = await Promise.all(Array.from({ length: 30 }, (_, i) => again.getTextContent(i + 1)));
+
+      // Never drawn, with nothing kept: asking for a page reads the text all the same.
+      const fresh = k.createDocumentEngine({ texts: new k.TextStore() });
+      await fresh.open(k.recordingSource(bytes));
+      const asked = await fresh.getTextContent(30);
+      return { loaded, kept: kept.map((t) => t.text), asked: asked.text };
+    });
+    expect(result.loaded).toEqual([]);
+    expect(result.kept).toEqual(Array.from({ length: 30 }, (_, i) => `Page ${i + 1} of 30\n`));
+    expect(result.asked).toBe("Page 30 of 30\n");
+  });
+});
+
+describe("page text from several producers", () => {
+  const normal = (line: string) => line.normalize("NFKC").replace(/\p{M}/gu, "");
+  const known = readFileSync(join(fixturesDir, "producers/lines.txt"), "utf8").trim().split("\n").map(normal);
+
+  test.each(["pango-cairo", "chromium", "poppler-cairo"])("%s", async (producer) => {
+    const [text] = await pageTexts(`producers/${producer}.pdf`, [1]);
+    expect(text.text.trim().split("\n").map(normal)).toEqual(known);
+  });
 });
 
 describe("text layer", () => {

@@ -12,9 +12,15 @@ import { FakeEngine, fakePages } from "../../../src/document/testing/fakeEngine"
 import type { FileSource, OpenOptions } from "../../../src/engine/types";
 import type { DocumentSession } from "../../../src/session/documentSession";
 import { createDisplaySwitches } from "../../../src/session/switches";
-import { askChoice } from "../../../src/state/messages";
+import { Tooltip } from "radix-ui";
+import { askChoice, showToast } from "../../../src/state/messages";
 import { App } from "../../../src/shell/App";
 import { Shell } from "../../../src/shell/shell";
+import { runCloseGuard } from "../../../src/shell/startup";
+import { registerUpdates } from "../../../src/update/registerUpdates";
+import { UpdateBanner } from "../../../src/update/UpdateBanner";
+import { openFilePaths } from "../../../src/update/hostUpdater";
+import { Updater, type CheckAnswer } from "../../../src/update/updater";
 
 class PasswordRequiredError extends Error {
   override name = "PasswordRequiredError";
@@ -87,9 +93,32 @@ function FakeDocument({ session, title }: { session: DocumentSession; title: str
   );
 }
 
+/** The host's update commands: checks answer what the test set; installs record the files handed on. */
+const updates = {
+  answer: { status: "upToDate" } as CheckAnswer,
+  checks: 0,
+  installs: 0,
+  reopened: [] as string[],
+};
+const updater = new Updater({
+  checkCommand: async () => {
+    updates.checks++;
+    return updates.answer;
+  },
+  installCommand: async () => {
+    updates.installs++;
+    updates.reopened = openFilePaths(shell.tabs.tabs);
+  },
+  toast: showToast,
+});
+// Wired as the program's entry wires it: installing first asks about every unsaved tab.
+updater.setInstallGuard(() => runCloseGuard(shell));
+registerUpdates(updater, (features) => shell.features.set(features));
+
 const controls = {
   shell,
   files,
+  updates,
   setPages(page: number, pageCount: number) {
     shell.activeSession?.viewerState.set({ page, pageCount });
   },
@@ -105,9 +134,14 @@ const controls = {
 (window as unknown as { app: typeof controls }).app = controls;
 
 createRoot(document.getElementById("root")!).render(
-  <App
-    shell={shell}
-    sources={{ hostSource: async (p) => source(p, p), fileSource: async (f) => source(undefined, f.name) }}
-    renderDocument={(tab, session) => <FakeDocument session={session} title={tab.title} />}
-  />,
+  <>
+    <App
+      shell={shell}
+      sources={{ hostSource: async (p) => source(p, p), fileSource: async (f) => source(undefined, f.name) }}
+      renderDocument={(tab, session) => <FakeDocument session={session} title={tab.title} />}
+    />
+    <Tooltip.Provider delayDuration={0}>
+      <UpdateBanner updater={updater} />
+    </Tooltip.Provider>
+  </>,
 );

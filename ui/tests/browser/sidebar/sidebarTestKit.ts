@@ -21,13 +21,7 @@ export async function openSidebar(browser: Browser, query = "", storage?: string
   }, storage);
   const page = await context.newPage();
   await page.goto(`${baseUrl()}/tests/browser/pages/sidebar-harness.html?${query}`);
-  try {
-    await page.waitForSelector("body[data-ready='1']", { timeout: 10_000 });
-  } catch {
-    // The dev server's first dependency pre-bundling can break the very first load.
-    await page.reload();
-    await page.waitForSelector("body[data-ready='1']");
-  }
+  await page.waitForSelector("body[data-ready='1']", { timeout: 10_000 });
   return page;
 }
 

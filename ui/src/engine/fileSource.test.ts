@@ -1,0 +1,123 @@
+import { describe, expect, it, vi } from "vitest";
+import { hostFileSource, type HostFiles } from "./fileSource";
+import { PIECE_BYTES } from "./handleReads";
+
+const MiB = 1048576;
+
+/** A file of `size` bytes whose byte i is i mod 251, as the host and the extension would serve it. */
+function fakeHost(size: number, options: { handles?: "none" | "declined" | "refused" } = {}) {
+  const file = new Uint8Array(size);
+  for (let i = 0; i < size; i++) file[i] = i % 251;
+  const open = new Set<number>();
+  let next = 1;
+  const pieces: number[] = [];
+  // JavaScriptCore pins what a native function writes into: such a buffer cannot go to a worker.
+  const pinned = new Set<ArrayBufferLike>();
+  const host = {
+    statFile: vi.fn(async (path: string) => ({ path, name: "a.pdf", size, key: "k" })),
+    readFileRange: vi.fn(async (_path: string, offset: number, length: number) =>
+      file.slice(offset, Math.min(size, offset + length)),
+    ),
+    openFileHandle: vi.fn(async () => {
+      if (options.handles === "refused") throw new Error("File was not opened by the user.");
+      if (options.handles === "declined") return null;
+      open.add(next);
+      return next++;
+    }),
+    closeFileHandle: vi.fn(async (handle: number) => {
+      if (!open.delete(handle)) throw new Error("Unknown file handle.");
+    }),
+    // Like the extension: at most 4 MiB a call, an error for a handle it does not hold.
+    readInto: vi.fn((handle: number, offset: number, target: Uint8Array) => {
+      if (!open.has(handle)) throw new Error("readInto: unknown file handle");
+      const count = Math.max(0, Math.min(target.length, 4 * MiB, size - offset));
+      target.set(file.subarray(offset, offset + count));
+      pinned.add(target.buffer);
+      pieces.push(target.length);
+      return count;
+    }),
+  };
+  const withoutExtension: HostFiles = { statFile: host.statFile, readFileRange: host.readFileRange };
+  return { file, host, open, pieces, pinned, hostFiles: options.handles === "none" ? withoutExtension : host };
+}
+
+/** Byte equality without the matcher's element-by-element walk, which takes minutes on MiBs. */
+function sameBytes(a: Uint8Array, b: Uint8Array): boolean {
+  return Buffer.from(a.buffer, a.byteOffset, a.length).equals(Buffer.from(b.buffer, b.byteOffset, b.length));
+}
+
+async function settle(): Promise<void> {
+  await new Promise((resolve) => setTimeout(resolve, 0));
+}
+
+describe("hostFileSource with file handles", () => {
+  it("reads through the handle in pieces of at most 4 MiB into one buffer, with one handle for every read", async () => {
+    const { file, host, pieces, pinned, hostFiles } = fakeHost(9 * MiB + 5);
+    const source = await hostFileSource("/d/a.pdf", hostFiles);
+
+    const small = await source.readRange(100, 300);
+    expect(small).toEqual(file.slice(100, 300));
+    const whole = await source.readRange(0, 9 * MiB + 5);
+    // What the engine gets must be free to go to its worker.
+    expect(pinned.has(small.buffer) || pinned.has(whole.buffer)).toBe(false);
+    // Reads land in one buffer, grown once from the first read's size to 4 MiB.
+    expect(pinned.size).toBe(2);
+    expect(whole.length).toBe(9 * MiB + 5);
+    expect(whole[9 * MiB + 4]).toBe((9 * MiB + 4) % 251);
+    expect(sameBytes(whole, file)).toBe(true);
+
+    expect(host.openFileHandle).toHaveBeenCalledTimes(1);
+    expect(host.readFileRange).not.toHaveBeenCalled();
+    // 200 bytes, then 9 MiB + 5 as 4 MiB, 4 MiB and 1 MiB + 5.
+    expect(pieces).toEqual([200, PIECE_BYTES, PIECE_BYTES, MiB + 5]);
+  });
+
+  it.each([
+    ["the page has no extension", "none" as const],
+    ["the host declines to hand the file over", "declined" as const],
+    ["the host refuses the handle", "refused" as const],
+  ])("reads through the channel when %s", async (_case, handles) => {
+    const { file, host, hostFiles } = fakeHost(1000, { handles });
+    const source = await hostFileSource("/d/a.pdf", hostFiles);
+    expect(await source.readRange(10, 1000)).toEqual(file.slice(10, 1000));
+    expect(host.readFileRange).toHaveBeenCalledWith("/d/a.pdf", 10, 990);
+    expect(host.readInto).not.toHaveBeenCalled();
+  });
+
+  it("goes on through the channel when the handle stops working, and gives the handle back", async () => {
+    const { file, host, open, hostFiles } = fakeHost(1000);
+    const source = await hostFileSource("/d/a.pdf", hostFiles);
+    await source.readRange(0, 10);
+    open.clear(); // the web process no longer holds it
+    expect(await source.readRange(20, 40)).toEqual(file.slice(20, 40));
+    expect(await source.readRange(40, 60)).toEqual(file.slice(40, 60));
+    expect(host.readFileRange).toHaveBeenCalledTimes(2);
+    expect(host.openFileHandle).toHaveBeenCalledTimes(1);
+    expect(host.closeFileHandle).toHaveBeenCalledWith(1);
+  });
+
+  it("gives the handle back on release and asks for a new one on the next read", async () => {
+    const { file, host, open, hostFiles } = fakeHost(1000);
+    const source = await hostFileSource("/d/a.pdf", hostFiles);
+    await source.readRange(0, 10);
+    source.release?.();
+    await settle();
+    expect(host.closeFileHandle).toHaveBeenCalledWith(1);
+    expect(open.size).toBe(0);
+
+    expect(await source.readRange(500, 600)).toEqual(file.slice(500, 600));
+    expect([...open]).toEqual([2]);
+    expect(host.readFileRange).not.toHaveBeenCalled();
+  });
+
+  it("gives the handle back when the file's bytes are kept in memory", async () => {
+    const { host, open, hostFiles } = fakeHost(1000);
+    const source = await hostFileSource("/d/a.pdf", hostFiles);
+    await source.readRange(0, 10);
+    source.keepInMemory?.(new Uint8Array([7, 8, 9]));
+    await settle();
+    expect(open.size).toBe(0);
+    expect(await source.readRange(1, 3)).toEqual(new Uint8Array([8, 9]));
+    expect(host.openFileHandle).toHaveBeenCalledTimes(1);
+  });
+});

@@ -1,0 +1,160 @@
+// Bulk reads through the web process extension in the real program: the web process holds a
+// descriptor of an opened file only, `readInto` reads that file's bytes into the page's array, the
+// descriptor goes away with the document, and without the extension files still open through the
+// channel.
+import { copyFileSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, readlinkSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { webProcessPid } from "../bench/app";
+import { callHost, executablePath, repoRoot, startApp, waitFor, type RunningApp } from "./harness";
+import { focusDocument, pageText, press, waitForDocument } from "./reading-support";
+
+let work: string;
+
+beforeAll(() => {
+  work = mkdtempSync(join(tmpdir(), "korvia-e2e-handles-"));
+});
+
+afterAll(() => {
+  if (work) rmSync(work, { recursive: true, force: true });
+});
+
+/** Descriptors of the web process that lead to a file named `name`. */
+function webProcessDescriptorsOf(app: RunningApp, name: string): number {
+  const pid = webProcessPid(app);
+  let count = 0;
+  for (const fd of readdirSync(`/proc/${pid}/fd`)) {
+    try {
+      if (readlinkSync(`/proc/${pid}/fd/${fd}`).endsWith(`/${name}`)) count += 1;
+    } catch {
+      // closed while we looked
+    }
+  }
+  return count;
+}
+
+/** Reads `length` bytes at `offset` through a fresh handle of `path`, from the page. */
+function readThroughHandle(app: RunningApp, path: string, offset: number, length: number) {
+  return app.exec<{ handle: number | null; got?: number; bytes?: number[] }>(
+    `const [path, offset, length] = args;
+     const response = await fetch("ipc://localhost/open_file_handle", {
+       method: "POST", headers: { "content-type": "application/json" }, body: JSON.stringify({ path }) });
+     if (!response.ok) throw new Error(await response.text());
+     const { handle } = await response.json();
+     if (handle === null) return { handle };
+     const target = new Uint8Array(length);
+     const got = readInto(handle, offset, target);
+     await fetch("ipc://localhost/close_file_handle", {
+       method: "POST", headers: { "content-type": "application/json" }, body: JSON.stringify({ handle }) });
+     return { handle, got, bytes: Array.from(target.subarray(0, got)) };`,
+    path,
+    offset,
+    length,
+  );
+}
+
+describe("with the extension", () => {
+  let app: RunningApp;
+  let file: string;
+
+  beforeAll(async () => {
+    file = join(work, "handle-hello.pdf");
+    copyFileSync(join(repoRoot, "ui/tests/fixtures/hello-world.pdf"), file);
+    app = await startApp({ args: [file], cwd: work });
+    await waitForDocument(app);
+  });
+
+  afterAll(async () => {
+    await app?.close();
+  });
+
+  it("reads an opened file's own bytes straight into the page's array", async () => {
+    expect(await pageText(app, 1, 30000)).toBe("Hello World");
+    expect(await app.exec<string>(`return typeof readInto;`)).toBe("function");
+    const bytes = readFileSync(file);
+    const read = await readThroughHandle(app, file, 100, 64);
+    expect(read.handle).toEqual(expect.any(Number));
+    expect(read.got).toBe(64);
+    expect(read.bytes).toEqual([...bytes.subarray(100, 164)]);
+    // Near the end the count says how much there was.
+    const tail = await readThroughHandle(app, file, bytes.length - 10, 64);
+    expect(tail.got).toBe(10);
+  });
+
+  it("hands over no descriptor of a file the user did not open, and refuses bad calls", async () => {
+    const other = join(work, "handle-secret.pdf");
+    copyFileSync(join(repoRoot, "ui/tests/fixtures/hello-world.pdf"), other);
+    const answer = await callHost(app, "open_file_handle", { path: other });
+    expect(answer).toMatchObject({ status: 400, text: "File was not opened by the user." });
+    expect(webProcessDescriptorsOf(app, "handle-secret.pdf")).toBe(0);
+
+    const errors = await app.exec<string[]>(`
+      const calls = [
+        () => readInto(424242, 0, new Uint8Array(4)),
+        () => readInto("1", 0, new Uint8Array(4)),
+        () => readInto(1, -1, new Uint8Array(4)),
+        () => readInto(1, 0, new Uint16Array(4)),
+        () => readInto(1, 0, [0, 0]),
+      ];
+      return calls.map((call) => { try { call(); return "no error"; } catch (e) { return String(e.message); } });`);
+    expect(errors).toEqual([
+      "readInto: unknown file handle",
+      "readInto: the handle must be a file handle number",
+      "readInto: the offset must be a non-negative integer",
+      "readInto: the target must be a Uint8Array",
+      "readInto: the target must be a Uint8Array",
+    ]);
+  });
+
+  it("lets the web process hold the open document's descriptor until the document closes", async () => {
+    // Reading the document went through the handle: the engine's transport holds it open (the
+    // handles of the reads above close on their own time).
+    await waitFor(
+      () => Promise.resolve(webProcessDescriptorsOf(app, "handle-hello.pdf") === 1),
+      "the document's descriptor alone in the web process",
+    );
+    await focusDocument(app);
+    await press(app, "ctrl+w");
+    await waitFor(
+      () => app.exec<boolean>(`return !document.querySelector(".page-tile");`),
+      "the tab to close",
+    );
+    await waitFor(
+      () => Promise.resolve(webProcessDescriptorsOf(app, "handle-hello.pdf") === 0),
+      "the web process to close the document's descriptor",
+    );
+  });
+});
+
+describe("without the extension", () => {
+  let app: RunningApp;
+
+  beforeAll(async () => {
+    // The executable alone in a folder of its own: no extension folder beside it.
+    const bare = join(work, "bare");
+    mkdirSync(bare);
+    copyFileSync(executablePath(), join(bare, "korvia-viewer"));
+    const file = join(work, "plain-hello.pdf");
+    copyFileSync(join(repoRoot, "ui/tests/fixtures/hello-world.pdf"), file);
+    const previous = process.env.KORVIA_EXE;
+    process.env.KORVIA_EXE = join(bare, "korvia-viewer");
+    try {
+      app = await startApp({ args: [file], cwd: work });
+    } finally {
+      if (previous === undefined) delete process.env.KORVIA_EXE;
+      else process.env.KORVIA_EXE = previous;
+    }
+    await waitForDocument(app);
+  });
+
+  afterAll(async () => {
+    await app?.close();
+  });
+
+  it("opens and draws the file through the channel", async () => {
+    expect(await app.exec<string>(`return typeof readInto;`)).toBe("undefined");
+    expect(await pageText(app, 1, 30000)).toBe("Hello World");
+    expect(webProcessDescriptorsOf(app, "plain-hello.pdf")).toBe(0);
+  });
+});

@@ -1,0 +1,90 @@
+// Printing in the real program to a real print system: Ctrl+P opens GTK's print dialog, driven with
+// real key events; a private cupsd's cups-pdf queue (the default printer) receives the sheets as a
+// PDF file that poppler's tools read back.
+import { execFileSync, spawnSync } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { startApp, waitFor, type RunningApp } from "./harness";
+import { barsPerSheet, cupsMissing, startPrivateCups, writeBarredPdf, type PrivateCups } from "./print-support";
+import { focusDocument, press, waitForDocument } from "./reading-support";
+
+const missing = cupsMissing();
+
+/** The print dialog's window, once it is shown. */
+function printDialog(app: RunningApp): Promise<string> {
+  return waitFor(
+    async () => spawnSync("xdotool", ["search", "--onlyvisible", "--name", "^Print$"], { env: app.env, encoding: "utf8" }).stdout.trim() || false,
+    "the print dialog",
+    30000,
+  );
+}
+
+function dialogGone(app: RunningApp, timeoutMs = 30000): Promise<boolean> {
+  return waitFor(
+    async () => spawnSync("xdotool", ["search", "--onlyvisible", "--name", "^Print$"], { env: app.env }).status !== 0,
+    "the print dialog to close",
+    timeoutMs,
+  );
+}
+
+/** Keys for the dialog: focus its window first, so the keys reach GTK and not the web view. */
+function dialogKeys(app: RunningApp, dialog: string, ...keys: string[]): void {
+  execFileSync("xdotool", ["windowfocus", "--sync", dialog], { env: app.env });
+  execFileSync("xdotool", ["key", "--delay", "100", ...keys], { env: app.env });
+}
+
+describe.skipIf(missing !== null)("printing to a CUPS printer", () => {
+  let work: string;
+  let cups: PrivateCups;
+  let app: RunningApp;
+
+  beforeAll(async () => {
+    cups = await startPrivateCups();
+    work = mkdtempSync(join(tmpdir(), "korvia-e2e-print-"));
+    const file = join(work, "three.pdf");
+    await writeBarredPdf(file, 3);
+    app = await startApp({ args: [file], cwd: work, env: cups.env });
+    await waitForDocument(app);
+  });
+
+  afterAll(async () => {
+    await app?.close();
+    await cups?.stop();
+    if (work) rmSync(work, { recursive: true, force: true });
+  });
+
+  // The queue's pipeline (cups-filters and ghostscript) can take a while on a busy machine.
+  it("Cancel in the dialog prints nothing; pages “3-1” typed in it reach the printer as sheets 3, 2, 1", { timeout: 300_000 }, async () => {
+    await focusDocument(app);
+    await press(app, "ctrl+p");
+    dialogKeys(app, await printDialog(app), "alt+c");
+    await dialogGone(app);
+
+    // The program prints again after a cancelled dialog.
+    await focusDocument(app);
+    await press(app, "ctrl+p");
+    const dialog = await printDialog(app);
+    // Alt+E is the "Pages:" choice's mnemonic: it selects the choice and focuses its field; Return
+    // in the field prints.
+    dialogKeys(app, dialog, "alt+e");
+    execFileSync("xdotool", ["type", "--delay", "50", "3-1"], { env: app.env });
+    // "Print" stays unavailable until GTK has listed the queue and selected it: Return is pressed
+    // again until the dialog closes.
+    await waitFor(
+      async () => {
+        dialogKeys(app, dialog, "Return");
+        return dialogGone(app, 3000).catch(() => false);
+      },
+      "the dialog to print",
+      90000,
+    );
+    const [printed] = await cups.printedFiles(1, 240_000);
+    // One job only: the cancelled dialog sent nothing to the printer.
+    expect(cups.jobs()).toHaveLength(1);
+    // The queue's pipeline turns text into outlines: page n is told by its n bars.
+    expect(barsPerSheet(printed!)).toEqual([3, 2, 1]);
+    await waitFor(() => app.exec<boolean>(`return !document.querySelector(".print-progress");`), "the progress dialog to close");
+  });
+});
