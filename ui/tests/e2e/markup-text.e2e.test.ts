@@ -8,22 +8,12 @@ import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startApp, waitFor, type RunningApp } from "./harness";
-import { click, drag, pageText, press, typeText, waitForDocument, windowTitle, type Point } from "./reading-support";
+import { at, openMarkupBar } from "./markup-support";
+import { click, drag, press, typeText, windowTitle } from "./reading-support";
 
 const FIXTURE = fileURLToPath(new URL("../fixtures/markup.pdf", import.meta.url));
 const CLEAN_TITLE = "markup.pdf \u2014 Korvia Viewer";
 const ARABIC = "\u0645\u0631\u062d\u0628\u0627";
-
-/** A viewport point of page 1 given in points from the page's top-left corner. */
-function at(app: RunningApp, x: number, y: number): Promise<Point> {
-  return app.exec<Point>(
-    `const r = document.querySelector('.page-tile[data-page="1"]').getBoundingClientRect();
-     const s = r.width / 612;
-     return { x: r.left + args[0] * s, y: r.top + args[1] * s };`,
-    x,
-    y,
-  );
-}
 
 /** The text box items drawn on page 1: their ids and the length of their glyph outlines. */
 function drawnBoxes(app: RunningApp): Promise<{ id: string; outline: number }[]> {
@@ -60,10 +50,7 @@ describe("text boxes typed with the keyboard", () => {
     const file = join(work, "markup.pdf");
     copyFileSync(FIXTURE, file);
     app = await startApp({ args: [file], cwd: work });
-    await waitForDocument(app);
-    expect(await pageText(app, 1, 60000)).toContain("Mark this black line");
-    await press(app, "ctrl+shift+a");
-    await waitFor(() => app.exec<boolean>(`return !!document.querySelector('[role="toolbar"][aria-label="Markup"]');`), "the markup bar");
+    await openMarkupBar(app);
   });
 
   afterAll(async () => {

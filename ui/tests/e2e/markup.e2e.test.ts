@@ -7,6 +7,7 @@ import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startApp, waitFor, type RunningApp } from "./harness";
+import { at } from "./markup-support";
 import { click, drag, pageText, press, waitForDocument, windowTitle, type Point } from "./reading-support";
 
 const FIXTURE = fileURLToPath(new URL("../fixtures/markup.pdf", import.meta.url));
@@ -49,17 +50,6 @@ function itemCount(app: RunningApp, count: number): Promise<Drawn[]> {
     },
     `${count} markup items`,
     20000,
-  );
-}
-
-/** A viewport point of page 1 given in points from the page's top-left corner. */
-function at(app: RunningApp, x: number, y: number): Promise<Point> {
-  return app.exec<Point>(
-    `const r = document.querySelector('.page-tile[data-page="1"]').getBoundingClientRect();
-     const s = r.width / 612;
-     return { x: r.left + args[0] * s, y: r.top + args[1] * s };`,
-    x,
-    y,
   );
 }
 

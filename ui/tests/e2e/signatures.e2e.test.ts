@@ -6,7 +6,8 @@ import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startApp, waitFor, type RunningApp } from "./harness";
-import { click, drag, pageText, press, typeText, waitForDocument, windowTitle, type Point } from "./reading-support";
+import { at, openMarkupBar } from "./markup-support";
+import { click, drag, typeText, windowTitle } from "./reading-support";
 
 const FIXTURE = fileURLToPath(new URL("../fixtures/markup.pdf", import.meta.url));
 const CLEAN_TITLE = "markup.pdf \u2014 Korvia Viewer";
@@ -14,10 +15,7 @@ const DIALOG = '[role="dialog"]';
 
 async function openDocument(work: string, stateHome: string): Promise<RunningApp> {
   const app = await startApp({ args: [join(work, "markup.pdf")], cwd: work, stateHome });
-  await waitForDocument(app);
-  expect(await pageText(app, 1, 60000)).toContain("Mark this black line");
-  await press(app, "ctrl+shift+a");
-  await waitFor(() => app.exec<boolean>(`return !!document.querySelector('[role="toolbar"][aria-label="Markup"]');`), "the markup bar");
+  await openMarkupBar(app);
   await click(app, '.markup-bar [aria-label="Signature"]');
   await waitFor(() => app.exec<boolean>(`return !!document.querySelector('${DIALOG} [aria-label="New signature"]');`), "the Signatures dialog");
   return app;
@@ -42,16 +40,6 @@ async function typeInto(app: RunningApp, selector: string, text: string): Promis
   await click(app, selector);
   await typeText(app, text);
   await waitFor(() => app.exec<boolean>(`return document.querySelector(args[0])?.value === args[1];`, selector, text), `"${text}" in ${selector}`);
-}
-
-function at(app: RunningApp, x: number, y: number): Promise<Point> {
-  return app.exec<Point>(
-    `const r = document.querySelector('.page-tile[data-page="1"]').getBoundingClientRect();
-     const s = r.width / 612;
-     return { x: r.left + args[0] * s, y: r.top + args[1] * s };`,
-    x,
-    y,
-  );
 }
 
 describe("saved signatures", () => {
