@@ -126,6 +126,23 @@ describe("busy overlay", () => {
     expect(await page.locator("#behind").textContent()).not.toBe(before);
   });
 
+  test("a question asked during the task takes the screen and keyboard, then the overlay returns", async () => {
+    await page.evaluate(() => messages.busy("Saving…"));
+    // By class: a modal question hides everything else from the accessibility tree.
+    const overlay = page.locator(".busy-overlay");
+    await expect.poll(() => overlay.isVisible()).toBe(true);
+    await page.evaluate(() => messages.ask("Signed"));
+    await expect.poll(() => page.getByRole("dialog").isVisible()).toBe(true);
+    await expect.poll(() => overlay.count()).toBe(0);
+    // Pressed where the button is on the screen, so whatever lies on top there takes the click.
+    const box = (await page.getByRole("button", { name: "Don’t save" }).boundingBox())!;
+    await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+    await expect.poll(answers).toEqual(["Signed:discard"]);
+    await expect.poll(() => overlay.isVisible()).toBe(true);
+    await page.evaluate(() => messages.finishBusy!(true));
+    await expect.poll(() => overlay.count()).toBe(0);
+  });
+
   test("a failing task removes the overlay and the failure reaches the caller", async () => {
     await page.evaluate(() => messages.busy("Exporting…"));
     await expect.poll(() => page.getByRole("alertdialog").isVisible()).toBe(true);

@@ -261,10 +261,7 @@ describe("saving", () => {
     expect(windowTitle(app)).toBe(`report.PDF${SUFFIX}`);
   });
 
-  // Known fault: the question opens under the "Saving…" overlay (z-index 80 over the dialog's 40),
-  // and in the real program neither a click on its buttons nor Escape reaches it, so the save can
-  // never go on. Skipped rather than passed until the question is shown above the overlay.
-  it.skip("a signed file is saved only after the question: Cancel keeps everything, “Save as copy…” leaves the original alone", async () => {
+  it("a signed file is saved only after the question: Cancel keeps everything, “Save as copy…” leaves the original alone", async () => {
     const dir = join(work, "signed");
     mkdirSync(dir);
     const file = join(dir, "signed.pdf");

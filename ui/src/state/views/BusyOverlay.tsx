@@ -1,6 +1,6 @@
 import { useEffect, useRef } from "react";
 import { createPortal } from "react-dom";
-import { busyStore } from "../messages";
+import { busyStore, choiceStore } from "../messages";
 import { useStore } from "../useStore";
 
 /** Marks every other top-level element inert while `overlay` is shown; answers the undo. */
@@ -16,8 +16,11 @@ function isolate(overlay: HTMLElement): () => void {
 
 export function BusyOverlay() {
   const { message } = useStore(busyStore);
+  const { request } = useStore(choiceStore);
   const ref = useRef<HTMLDivElement>(null);
-  const shown = message !== null;
+  // A question asked while busy (the signed-document question during a save) needs the screen and
+  // the keyboard: the overlay steps aside until it is answered.
+  const shown = message !== null && request === null;
 
   useEffect(() => {
     const overlay = ref.current;
