@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PACKAGES=(
-  build-essential cmake pkg-config clang-format
+  build-essential cmake pkg-config clang-format clang libclang-rt-14-dev
   libgtk-4-dev libwebkitgtk-6.0-dev webkit2gtk-driver
   nlohmann-json3-dev libsodium-dev libsecret-1-dev libsoup-3.0-dev libcups2-dev libpoppler-glib-dev
   libgtest-dev libgmock-dev
