@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   put(signatures_file, std::string("KVSIG\x01", 6), data, size);
   SignatureStore signatures(
       signatures_file,
-      [](std::span<const std::uint8_t> plain) { return Bytes(plain.begin(), plain.end()); },
+      [](std::span<const std::uint8_t> plain) { return std::vector<std::uint8_t>(plain.begin(), plain.end()); },
       [](std::span<const std::uint8_t> blob) {
         korvia::platform::SecureBytes plain(blob.size());
         std::copy(blob.begin(), blob.end(), plain.data());
