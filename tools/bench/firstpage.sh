@@ -15,21 +15,6 @@ runs="${1:-${RUNS:-5}}"
 [[ -x "$exe" ]] || { echo "firstpage.sh: $exe not found; build first" >&2; exit 1; }
 command -v evince >/dev/null || { echo "firstpage.sh: evince is not installed (tools/install-deps.sh)" >&2; exit 1; }
 
-work="$(mktemp -d)"
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.1; done
-export DISPLAY=":$(head -n1 "$work/display")"
-dbus-daemon --session --nofork --print-address=3 3>"$work/bus" 2>/dev/null &
-pids+=($!)
-for _ in $(seq 100); do [[ -s "$work/bus" ]] && break; sleep 0.1; done
-export DBUS_SESSION_BUS_ADDRESS="$(head -n1 "$work/bus")"
+source "$root/tools/bench/private-display.bash"
 
 node "$root/tools/bench/first-page.mjs" "$exe" "$runs"
