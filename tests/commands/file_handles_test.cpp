@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <glib.h>
 #include <unistd.h>
 
 #include <map>
@@ -54,6 +55,9 @@ struct FakePage {
 class FileHandles : public CommandTest {
  protected:
   FileHandles() {
+    // Answers reach the main thread through the default main context, which makes its wake-up
+    // descriptor on first use: make it now, so descriptor counts see only what the commands keep.
+    (void)g_main_context_default();
     commands::file_handles::register_commands(table_, state_.opened_files, handles_);
   }
 
