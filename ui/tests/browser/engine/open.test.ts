@@ -202,4 +202,25 @@ describe("opening", () => {
     });
     expect(result).toEqual({ first: "error Read failed at 262144", second: "Page 400 of 2001\n" });
   });
+
+  test("a short read, as from a file changed on disk, fails the request with a message that says so", async () => {
+    const result = await page.evaluate(async () => {
+      const k = window.korvia;
+      const bytes = await k.fixture("many.pdf");
+      // The read of the second range comes back short, as when the file shrank on disk meanwhile
+      // (page 400's content lies in that range).
+      const e = k.createDocumentEngine();
+      await e.open({
+        name: "many.pdf",
+        size: bytes.length,
+        key: "cut",
+        readRange: async (start, end) => bytes.slice(start, start === 262144 ? start + 1000 : end),
+      });
+      return e.getTextContent(400).then(
+        (t) => `text ${t.text}`,
+        (err: Error) => err.message,
+      );
+    });
+    expect(result).toMatch(/^The file changed while it was being read \(1000 of \d+ bytes at 262144\)\.$/);
+  });
 });
