@@ -6,6 +6,8 @@ import { textBoxEditorGeometry, type ScreenPoint } from "./editorPlacement";
 import { fitTextBox } from "./fitting";
 import { boxFrame } from "../markup/boxFrame";
 import { LINE_HEIGHT_FACTOR } from "./layout";
+import { TEXT_BOX_FONTS } from "./fonts";
+import { useFonts } from "./useFonts";
 import "./editors.css";
 
 export const TEXT_BOX_FONT_FAMILY = "'Noto Sans', 'Noto Sans Arabic', 'Noto Sans Coptic', sans-serif";
@@ -43,6 +45,14 @@ export function TextBoxEditor({ item, centre, scale, viewRotation, onChange, onC
     el.focus();
     el.setSelectionRange(el.value.length, el.value.length);
   }, []);
+  // Text typed before the fonts arrived could not be measured: refit once they are there.
+  const registry = useFonts(TEXT_BOX_FONTS);
+  useEffect(() => {
+    if (!registry) return;
+    const typed = { ...item, text: latest.current.text };
+    const fitted = fitTextBox(typed, registry);
+    if (fitted !== typed) onChange(fitted);
+  }, [registry]); // eslint-disable-line react-hooks/exhaustive-deps
   // Removal (its page scrolling away, say) commits too; a remount in the same task is no removal.
   useEffect(() => {
     latest.current.mounted = true;
