@@ -50,6 +50,7 @@ function installedFiles(prefix: string): string[] {
     `${prefix}/bin/korvia-viewer`,
     `${prefix}/lib/korvia-viewer/THIRD_PARTY_NOTICES.txt`,
     `${prefix}/lib/korvia-viewer/korvia-viewer`,
+    `${prefix}/lib/korvia-viewer/web-extension/libkorvia-web-extension.so`,
     `${prefix}/share/applications/app.korvia.Viewer.desktop`,
     ...iconSizes.map((s) => `${prefix}/share/icons/hicolor/${s}x${s}/apps/app.korvia.Viewer.png`),
     `${prefix}/share/icons/hicolor/scalable/apps/app.korvia.Viewer.svg`,
