@@ -3,6 +3,7 @@ import {
   TOAST_DURATION_MS,
   answerChoice,
   askChoice,
+  busyBlocksInput,
   busyStore,
   choiceStore,
   dismissChoice,
@@ -141,6 +142,20 @@ describe("runBusy", () => {
   test("accepts a promise as the task", async () => {
     await expect(runBusy("Working…", Promise.resolve("ok"))).resolves.toBe("ok");
     expect(busyStore.get().message).toBeNull();
+  });
+
+  test("input is blocked while busy, except while a question asked during the task is open", async () => {
+    let finish: () => void = () => {};
+    const task = runBusy("Saving…", () => new Promise<void>((r) => (finish = r)));
+    expect(busyBlocksInput()).toBe(true);
+    const answer = askChoice({ title: "Signed", message: "", choices: [{ id: "cancel", label: "Cancel" }], dismissId: "cancel" });
+    expect(busyBlocksInput()).toBe(false);
+    dismissChoice();
+    await expect(answer).resolves.toBe("cancel");
+    expect(busyBlocksInput()).toBe(true);
+    finish();
+    await task;
+    expect(busyBlocksInput()).toBe(false);
   });
 
   test("overlapping tasks keep the overlay until the last one ends", async () => {

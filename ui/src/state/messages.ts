@@ -39,6 +39,12 @@ export const busyStore = new Store<BusyState>({ message: null });
 
 let toastTimer: ReturnType<typeof setTimeout> | undefined;
 
+/** Busy with no question open: the busy overlay is shown and takes no input. A question asked while
+ * busy needs the screen and the keyboard until it is answered. */
+export function busyBlocksInput(): boolean {
+  return busyStore.get().message !== null && choiceStore.get().request === null;
+}
+
 export function showToast(text: string): void {
   const seq = toastStore.get().seq + 1;
   toastStore.set({ message: text, seq });

@@ -261,9 +261,7 @@ describe("saving", () => {
     expect(windowTitle(app)).toBe(`report.PDF${SUFFIX}`);
   });
 
-  // Known fault, under investigation: the busy overlay now steps aside for the question (checked in
-  // Chromium with a real click), but in the real program Escape still does not close it here.
-  it.skip("a signed file is saved only after the question: Cancel keeps everything, “Save as copy…” leaves the original alone", async () => {
+  it("a signed file is saved only after the question: Cancel keeps everything, “Save as copy…” leaves the original alone", async () => {
     const dir = join(work, "signed");
     mkdirSync(dir);
     const file = join(dir, "signed.pdf");

@@ -1,6 +1,6 @@
 import { useEffect, useRef } from "react";
 import { createPortal } from "react-dom";
-import { busyStore, choiceStore } from "../messages";
+import { busyBlocksInput, busyStore, choiceStore } from "../messages";
 import { useStore } from "../useStore";
 
 /** Marks every other top-level element inert while `overlay` is shown; answers the undo. */
@@ -16,11 +16,9 @@ function isolate(overlay: HTMLElement): () => void {
 
 export function BusyOverlay() {
   const { message } = useStore(busyStore);
-  const { request } = useStore(choiceStore);
+  useStore(choiceStore);
   const ref = useRef<HTMLDivElement>(null);
-  // A question asked while busy (the signed-document question during a save) needs the screen and
-  // the keyboard: the overlay steps aside until it is answered.
-  const shown = message !== null && request === null;
+  const shown = busyBlocksInput();
 
   useEffect(() => {
     const overlay = ref.current;
