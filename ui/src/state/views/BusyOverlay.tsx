@@ -28,7 +28,7 @@ export function BusyOverlay() {
     return restore;
   }, [shown]);
 
-  if (!shown) return null;
+  if (!shown || message === null) return null;
   return createPortal(
     <div
       ref={ref}
