@@ -9,7 +9,7 @@ import "./markup/markup.css";
 import "./print/print.css";
 import { createMarkupToolStore } from "./markup/toolState";
 import { createPrintFlow, PrintProgressDialog } from "./print";
-import { createSaveRoutine } from "./save";
+import type { SaveRoutine } from "./save/saveRoutine";
 import { App } from "./shell/App";
 import { createAppShell, followMarkupBar, markupFeatures, printFeatures, sources } from "./shell/appShell";
 import { DocumentView } from "./shell/DocumentView";
@@ -23,6 +23,10 @@ import { appWriterDeps } from "./writer/appDeps";
 // Fonts and the subsetting module are read from the UI's own assets, beside index.html.
 configureTextAssets(fetchedTextAssets(document.baseURI));
 
+// The writer and its PDF library load on the first save, after the window is drawn.
+const lazySaveRoutine: SaveRoutine = async (...args) =>
+  (await import("./save/saveRoutine")).createSaveRoutine(appWriterDeps)(...args);
+
 // The markup tools' settings live for the whole run and are shared by all tabs.
 const markupTools = createMarkupToolStore();
 const printFlow = createPrintFlow(appWriterDeps);
@@ -30,7 +34,7 @@ const shell = createAppShell({
   features: {
     ...markupFeatures(markupTools),
     ...printFeatures(printFlow),
-    saveRoutine: createSaveRoutine(appWriterDeps),
+    saveRoutine: lazySaveRoutine,
   },
 });
 followMarkupBar(markupTools, shell.features);

@@ -1,7 +1,7 @@
 // Printing as the shell uses it: the print flow wired to the host and to the PDF writer. The app
 // creates one flow where it assembles its features; nothing here holds state of its own.
 import { showToast } from "../state/messages";
-import { bytesForPrinting, type WriterDeps } from "../writer";
+import type { WriterDeps } from "../writer";
 import { PrintFlow } from "./printFlow";
 import { hostPrinting } from "./printHost";
 import { printSettingsStore } from "./printSettings";
@@ -18,7 +18,8 @@ export type { PrintableDocument, PrintFlowDeps, PrintHost } from "./printFlow";
 export function createPrintFlow(writerDeps: () => WriterDeps, host = hostPrinting): PrintFlow {
   return new PrintFlow({
     host,
-    bytesForPrinting: (doc) => bytesForPrinting(doc, writerDeps()),
+    // The writer and its PDF library load on the first print, not with the window.
+    bytesForPrinting: async (doc) => (await import("../writer")).bytesForPrinting(doc, writerDeps()),
     marginIn: () => printSettingsStore.get().marginIn,
     showToast,
   });

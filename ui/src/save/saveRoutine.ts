@@ -4,8 +4,10 @@ import type { WriterDeps } from "../writer";
 import { pagesToExport, saveDocument } from "./saveDocument";
 import type { SaveDeps, SaveMode, SaveResult } from "./types";
 
-export function createSaveRoutine(writerDeps: () => WriterDeps) {
-  return (session: DocumentSession, mode: SaveMode, deps: SaveDeps): Promise<SaveResult> => {
+export type SaveRoutine = (session: DocumentSession, mode: SaveMode, deps: SaveDeps) => Promise<SaveResult>;
+
+export function createSaveRoutine(writerDeps: () => WriterDeps): SaveRoutine {
+  return (session, mode, deps) => {
     const doc = session.document;
     const pages = mode === "export" ? pagesToExport(doc.pages, doc.selection.get().ids, session.currentPage) : [];
     return saveDocument(doc, mode, deps, writerDeps(), pages);
