@@ -73,6 +73,24 @@ describe("hostFileSource with file handles", () => {
   });
 
   it.each([
+    ["through the handle", "open" as const],
+    ["through the channel", "none" as const],
+  ])("fills a buffer it is given %s and answers that buffer", async (_case, handles) => {
+    const { file, pinned, hostFiles } = fakeHost(1000, handles === "none" ? { handles } : {});
+    const source = await hostFileSource("/d/a.pdf", hostFiles);
+    const into = new Uint8Array(300);
+    const got = await source.readRange(500, 800, into);
+    expect(got).toBe(into);
+    expect(got).toEqual(file.slice(500, 800));
+    expect(pinned.has(into.buffer)).toBe(false);
+    // A buffer of another length is left alone.
+    const other = new Uint8Array(10);
+    const fresh = await source.readRange(0, 20, other);
+    expect(fresh).not.toBe(other);
+    expect(fresh).toEqual(file.slice(0, 20));
+  });
+
+  it.each([
     ["the page has no extension", "none" as const],
     ["the host declines to hand the file over", "declined" as const],
     ["the host refuses the handle", "refused" as const],

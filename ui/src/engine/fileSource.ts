@@ -78,13 +78,13 @@ export async function hostFileSource(path: string, host: HostFiles): Promise<Fil
     release() {
       handles.release();
     },
-    async readRange(start, end) {
+    async readRange(start, end, into) {
       if (kept) {
         checkRange(start, end, kept.length);
         return kept.slice(start, end);
       }
       checkRange(start, end, d.size);
-      const out = new Uint8Array(end - start);
+      const out = into?.length === end - start ? into : new Uint8Array(end - start);
       let filled = 0;
       const read = await handles.reader();
       if (read) {

@@ -1,5 +1,6 @@
 // Feeds the engine a FileSource by byte ranges: the first 256 KiB up front, the rest on request.
 import { pdfjs } from "./pdfjs";
+import { RangeBufferPool } from "./rangeBuffers";
 import type { FileSource } from "./types";
 
 export const RANGE_CHUNK_SIZE = 262144;
@@ -13,8 +14,8 @@ function asError(err: unknown): Error {
   return err instanceof Error ? err : new Error(String(err));
 }
 
-async function readExactly(source: FileSource, begin: number, end: number): Promise<Uint8Array> {
-  const bytes = await source.readRange(begin, end);
+async function readExactly(source: FileSource, begin: number, end: number, into?: Uint8Array): Promise<Uint8Array> {
+  const bytes = await source.readRange(begin, end, into);
   if (bytes.length !== end - begin) {
     throw new Error(`The file changed while it was being read (${bytes.length} of ${end - begin} bytes at ${begin}).`);
   }
@@ -23,6 +24,7 @@ async function readExactly(source: FileSource, begin: number, end: number): Prom
 
 export class FileRangeTransport extends pdfjs.PDFDataRangeTransport {
   readonly #source: FileSource;
+  readonly #buffers = new RangeBufferPool();
   #aborted = false;
 
   private constructor(source: FileSource, initial: Uint8Array) {
@@ -46,7 +48,7 @@ export class FileRangeTransport extends pdfjs.PDFDataRangeTransport {
   }
 
   override requestDataRange(begin: number, end: number): void {
-    readExactly(this.#source, begin, end).then(
+    readExactly(this.#source, begin, end, this.#buffers.take(end - begin)).then(
       (bytes) => {
         if (!this.#aborted) this.onDataRange(begin, bytes);
       },
@@ -58,10 +60,16 @@ export class FileRangeTransport extends pdfjs.PDFDataRangeTransport {
     );
   }
 
+  /** Called by our engine patch with a range's buffer the worker is done with. */
+  korviaReuseBuffer(buffer: ArrayBuffer): void {
+    if (!this.#aborted) this.#buffers.give(buffer);
+  }
+
   /** The document is closing: nothing reads from the source through this transport again. */
   override abort(): void {
     if (this.#aborted) return;
     this.#aborted = true;
+    this.#buffers.clear();
     this.#source.release?.();
   }
 }

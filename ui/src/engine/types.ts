@@ -10,8 +10,11 @@ export interface FileSource {
   readonly key: string;
   /** Absolute path; present only for files reached through the host. */
   readonly path?: string;
-  /** Bytes from start up to, not including, end. */
-  readRange(start: number, end: number): Promise<Uint8Array>;
+  /**
+   * Bytes from start up to, not including, end. A source may fill `into` (exactly end - start
+   * bytes long) and answer it, rather than allocating an array of its own.
+   */
+  readRange(start: number, end: number, into?: Uint8Array): Promise<Uint8Array>;
   /**
    * Serves every later read from `bytes`, the file's content as last read, so the file itself may
    * be replaced underneath (saving over it). Only sources whose file can change have it.

@@ -85,10 +85,11 @@ function rawPreadMBps(range: number): number {
 
 /**
  * Reads the whole file in `range`-byte ranges through readInto; answers MB/s. "reused" reads every
- * range into one array; "transport" does what the engine's transport does: a fresh array per
- * range, filled 4 MiB a call with a turn for other tasks between calls.
+ * range into one array; "transport" does what the engine's transport does: readInto fills one
+ * buffer 4 MiB a call, copied into a range buffer the engine's worker handed back (two taking
+ * turns); "fresh" copies into a fresh array per range instead, as the transport did before.
  */
-async function handlePassMBps(range: number, mode: "reused" | "transport"): Promise<number> {
+async function handlePassMBps(range: number, mode: "reused" | "transport" | "fresh"): Promise<number> {
   const ms = await app!.exec<number>(
     `const [path, size, range, mode] = args;
      const post = async (command, body) => {
@@ -103,6 +104,7 @@ async function handlePassMBps(range: number, mode: "reused" | "transport"): Prom
      const PIECE = 4194304;
      const shared = new Uint8Array(range);
      const scratch = new Uint8Array(Math.min(range, PIECE));
+     const returned = mode === "transport" ? [new Uint8Array(range), new Uint8Array(range)] : [];
      const started = performance.now();
      for (let offset = 0; offset < size; offset += range) {
        const want = Math.min(range, size - offset);
@@ -116,7 +118,7 @@ async function handlePassMBps(range: number, mode: "reused" | "transport"): Prom
            filled += got;
          }
        } else {
-         const target = new Uint8Array(want);
+         const target = mode === "fresh" ? new Uint8Array(want) : want === range ? returned[(offset / range) & 1] : new Uint8Array(want);
          while (filled < want) {
            const piece = Math.min(want - filled, PIECE);
            const got = readInto(handle, offset + filled, piece === scratch.length ? scratch : scratch.subarray(0, piece));
@@ -171,10 +173,12 @@ it("reads a 1 GiB file by ranges through the file handle, beside a raw pread loo
     const raw: number[] = [];
     const reused: number[] = [];
     const transport: number[] = [];
+    const fresh: number[] = [];
     for (let run = 0; run < RUNS; run++) {
       raw.push(rawPreadMBps(range));
       reused.push(await handlePassMBps(range, "reused"));
       transport.push(await handlePassMBps(range, "transport"));
+      fresh.push(await handlePassMBps(range, "fresh"));
     }
     const rawMedian = median(raw);
     const target = { compare: ">=" as const, limit: rawMedian * share, basis: `${share * 100} % of raw pread` };
@@ -185,7 +189,13 @@ it("reads a 1 GiB file by ranges through the file handle, beside a raw pread loo
       samples: transport,
       beside: { "raw pread": rawMedian },
       target,
-      note: "as the engine's transport: read into one 4 MiB buffer, copied into a fresh array per range",
+      note: "as the engine's transport: read into one 4 MiB buffer, copied into a range buffer the worker handed back",
+    });
+    report({
+      name: `read_handle_fresh_array_${label}_MBps`,
+      samples: fresh,
+      beside: { "raw pread": rawMedian },
+      note: "for comparison: the same with a fresh array per range (the transport before buffers came back)",
     });
   }
 });

@@ -11,6 +11,7 @@ beforeAll(async () => {
   browser = await launchBrowser();
   page = await openEnginePage(browser);
   await serveFixture(page, "many.pdf", manyPageFile(2001));
+  await serveFixture(page, "many-8001.pdf", manyPageFile(8001));
 });
 afterAll(async () => {
   await browser?.close();
@@ -201,6 +202,34 @@ describe("opening", () => {
       return { first, second };
     });
     expect(result).toEqual({ first: "error Read failed at 262144", second: "Page 400 of 2001\n" });
+  });
+
+  test("range buffers the worker is done with are filled again for later ranges of the same length", async () => {
+    const result = await page.evaluate(async () => {
+      const k = window.korvia;
+      const bytes = await k.fixture("many-8001.pdf");
+      // Fills the buffer it is given, as the host's file source does.
+      const reads: { start: number; end: number; into: number | null }[] = [];
+      const e = k.createDocumentEngine();
+      await e.open({
+        name: "many-8001.pdf",
+        size: bytes.length,
+        key: "reuse",
+        readRange: async (start: number, end: number, into?: Uint8Array) => {
+          reads.push({ start, end, into: into ? into.length : null });
+          const out = into ?? new Uint8Array(end - start);
+          out.set(bytes.subarray(start, end));
+          return out;
+        },
+      });
+      const texts: string[] = [];
+      for (const n of [2000, 4000, 6000, 8000]) texts.push((await e.getTextContent(n)).text);
+      return { texts, reads };
+    });
+    expect(result.texts).toEqual(["Page 2000 of 8001\n", "Page 4000 of 8001\n", "Page 6000 of 8001\n", "Page 8000 of 8001\n"]);
+    const refilled = result.reads.filter((r) => r.into !== null);
+    expect(refilled.length).toBeGreaterThan(0);
+    for (const r of refilled) expect(r.into).toBe(r.end - r.start);
   });
 
   test("a short read, as from a file changed on disk, fails the request with a message that says so", async () => {
