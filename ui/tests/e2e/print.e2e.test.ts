@@ -7,8 +7,8 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startApp, waitFor, type RunningApp } from "./harness";
-import { barsPerSheet, cupsMissing, startPrivateCups, writeBarredPdf, type PrivateCups } from "./print-support";
-import { focusDocument, press, waitForDocument } from "./reading-support";
+import { barsPerSheet, cupsMissing, startPrivateCups, writeBarredPdf, writeBusyPdf, type PrivateCups } from "./print-support";
+import { click, focusDocument, press, waitForDocument } from "./reading-support";
 
 const missing = cupsMissing();
 
@@ -33,6 +33,18 @@ function dialogGone(app: RunningApp, timeoutMs = 30000): Promise<boolean> {
 function dialogKeys(app: RunningApp, dialog: string, ...keys: string[]): void {
   execFileSync("xdotool", ["windowfocus", "--sync", dialog], { env: app.env });
   execFileSync("xdotool", ["key", "--delay", "100", ...keys], { env: app.env });
+}
+
+/** Presses Return in the dialog until it closes: "Print" stays unavailable until GTK has listed the queue and selected it. */
+function confirmDialog(app: RunningApp, dialog: string): Promise<boolean> {
+  return waitFor(
+    async () => {
+      dialogKeys(app, dialog, "Return");
+      return dialogGone(app, 3000).catch(() => false);
+    },
+    "the dialog to print",
+    90000,
+  );
 }
 
 describe.skipIf(missing !== null)("printing to a CUPS printer", () => {
@@ -70,21 +82,62 @@ describe.skipIf(missing !== null)("printing to a CUPS printer", () => {
     // in the field prints.
     dialogKeys(app, dialog, "alt+e");
     execFileSync("xdotool", ["type", "--delay", "50", "3-1"], { env: app.env });
-    // "Print" stays unavailable until GTK has listed the queue and selected it: Return is pressed
-    // again until the dialog closes.
-    await waitFor(
-      async () => {
-        dialogKeys(app, dialog, "Return");
-        return dialogGone(app, 3000).catch(() => false);
-      },
-      "the dialog to print",
-      90000,
-    );
+    await confirmDialog(app, dialog);
     const [printed] = await cups.printedFiles(1, 240_000);
     // One job only: the cancelled dialog sent nothing to the printer.
     expect(cups.jobs()).toHaveLength(1);
     // The queue's pipeline turns text into outlines: page n is told by its n bars.
     expect(barsPerSheet(printed!)).toEqual([3, 2, 1]);
     await waitFor(() => app.exec<boolean>(`return !document.querySelector(".print-progress");`), "the progress dialog to close");
+  });
+});
+
+describe.skipIf(missing !== null)("cancelling a print under way", () => {
+  let work: string;
+  let cups: PrivateCups;
+  let app: RunningApp;
+
+  beforeAll(async () => {
+    cups = await startPrivateCups();
+    work = mkdtempSync(join(tmpdir(), "korvia-e2e-print-"));
+    const file = join(work, "busy.pdf");
+    await writeBusyPdf(file, 200);
+    app = await startApp({ args: [file], cwd: work, env: cups.env });
+    await waitForDocument(app);
+  });
+
+  afterAll(async () => {
+    await app?.close();
+    await cups?.stop();
+    if (work) rmSync(work, { recursive: true, force: true });
+  });
+
+  const progressDetail = () => app.exec<string | null>(`return document.querySelector(".print-progress-detail")?.textContent ?? null;`);
+
+  it("Cancel in the progress dialog withdraws the job from the printer and the window is usable again", { timeout: 300_000 }, async () => {
+    await focusDocument(app);
+    await press(app, "ctrl+p");
+    await confirmDialog(app, await printDialog(app));
+
+    // Sheets are on their way: the worker has reported one and the printer holds an open job.
+    const underWay = await waitFor(async () => {
+      const detail = await progressDetail();
+      return detail !== null && /^Page [1-9]\d* of 200$/.test(detail) && detail;
+    }, "the first sheets to reach the printer", 120_000);
+    expect(cups.unfinishedJobs()).toHaveLength(1);
+
+    await click(app, ".print-progress .button");
+    await waitFor(async () => (await progressDetail()) === null, "the progress dialog to close", 60_000);
+    // The job ended without being printed: nothing is left waiting and the queue wrote no file.
+    await waitFor(async () => cups.unfinishedJobs().length === 0, "the job to end", 60_000);
+    expect(cups.jobs()).toHaveLength(1);
+    expect(cups.writtenFiles()).toEqual([]);
+    expect(underWay).not.toBe("Page 200 of 200");
+    // A cancelled print is silent, and the next Ctrl+P opens the dialog again.
+    expect(await app.exec<string>(`return document.querySelector(".toast")?.textContent ?? "";`)).toBe("");
+    await focusDocument(app);
+    await press(app, "ctrl+p");
+    dialogKeys(app, await printDialog(app), "alt+c");
+    await dialogGone(app);
   });
 });
