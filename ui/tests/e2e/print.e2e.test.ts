@@ -2,10 +2,11 @@
 // real key events; a private cupsd's cups-pdf queue (the default printer) receives the sheets as a
 // PDF file that poppler's tools read back.
 import { execFileSync, spawnSync } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { sheetCount } from "../browser/print/sheets";
 import { startApp, waitFor, type RunningApp } from "./harness";
 import { barsPerSheet, cupsMissing, startPrivateCups, writeBarredPdf, writeBusyPdf, type PrivateCups } from "./print-support";
 import { click, focusDocument, press, waitForDocument } from "./reading-support";
@@ -139,5 +140,48 @@ describe.skipIf(missing !== null)("cancelling a print under way", () => {
     await press(app, "ctrl+p");
     dialogKeys(app, await printDialog(app), "alt+c");
     await dialogGone(app);
+  });
+});
+
+describe.skipIf(missing !== null)("printing where poppler cannot be loaded", () => {
+  let work: string;
+  let cups: PrivateCups;
+  let app: RunningApp;
+
+  beforeAll(async () => {
+    cups = await startPrivateCups();
+    work = mkdtempSync(join(tmpdir(), "korvia-e2e-print-"));
+    // An empty file under the library's name, found first: loading poppler fails as it does where
+    // the library is broken, so native printing is unavailable and the web view prints instead.
+    const broken = join(work, "broken-libs");
+    mkdirSync(broken);
+    writeFileSync(join(broken, "libpoppler-glib.so.8"), "");
+    const file = join(work, "three.pdf");
+    await writeBarredPdf(file, 3);
+    app = await startApp({ args: [file], cwd: work, env: { ...cups.env, LD_LIBRARY_PATH: broken } });
+    await waitForDocument(app);
+  });
+
+  afterAll(async () => {
+    await app?.close();
+    await cups?.stop();
+    if (work) rmSync(work, { recursive: true, force: true });
+  });
+
+  it("Ctrl+P lays the pages out for the web view's print dialog, and the printer receives one sheet per page", { timeout: 300_000 }, async () => {
+    expect(await app.exec<unknown>(`return (await fetch("ipc://localhost/native_print_available", { method: "POST", headers: { "content-type": "application/json" }, body: "{}" })).json();`)).toBe(false);
+    await focusDocument(app);
+    await press(app, "ctrl+p");
+    const dialog = await printDialog(app);
+    // The sheets are laid out before the dialog opens.
+    expect(await app.exec<number>(`return document.querySelectorAll("#print-root > .print-sheet").length;`)).toBe(3);
+    await confirmDialog(app, dialog);
+    const [printed] = await cups.printedFiles(1, 240_000);
+    // One sheet per page. What is on each sheet is not checked here yet: WebKitGTK lays the sheets
+    // out against the window rather than the paper (100vh and the orientation queries follow the
+    // window), so upright pages come out turned and in the top half of the paper.
+    expect(sheetCount(printed!)).toBe(3);
+    // Printing over, the layout is cleaned up.
+    await waitFor(() => app.exec<boolean>(`return !document.getElementById("print-root");`), "the print layout to be removed");
   });
 });
