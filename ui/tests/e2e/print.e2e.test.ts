@@ -48,28 +48,34 @@ function confirmDialog(app: RunningApp, dialog: string): Promise<boolean> {
   );
 }
 
-describe.skipIf(missing !== null)("printing to a CUPS printer", () => {
-  let work: string;
-  let cups: PrivateCups;
-  let app: RunningApp;
-
+/**
+ * For the describe block it is called in: a private cupsd, and the program started on the document
+ * `write` makes in a temporary folder, with `env` (given that folder) added to its environment.
+ */
+function printingApp(write: (path: string) => Promise<void>, env: (work: string) => Record<string, string> = () => ({})) {
+  const running = {} as { work: string; cups: PrivateCups; app: RunningApp };
   beforeAll(async () => {
-    cups = await startPrivateCups();
-    work = mkdtempSync(join(tmpdir(), "korvia-e2e-print-"));
-    const file = join(work, "three.pdf");
-    await writeBarredPdf(file, 3);
-    app = await startApp({ args: [file], cwd: work, env: cups.env });
-    await waitForDocument(app);
+    running.cups = await startPrivateCups();
+    running.work = mkdtempSync(join(tmpdir(), "korvia-e2e-print-"));
+    const file = join(running.work, "document.pdf");
+    await write(file);
+    running.app = await startApp({ args: [file], cwd: running.work, env: { ...running.cups.env, ...env(running.work) } });
+    await waitForDocument(running.app);
   });
-
   afterAll(async () => {
-    await app?.close();
-    await cups?.stop();
-    if (work) rmSync(work, { recursive: true, force: true });
+    await running.app?.close();
+    await running.cups?.stop();
+    if (running.work) rmSync(running.work, { recursive: true, force: true });
   });
+  return running;
+}
+
+describe.skipIf(missing !== null)("printing to a CUPS printer", () => {
+  const running = printingApp((path) => writeBarredPdf(path, 3));
 
   // The queue's pipeline (cups-filters and ghostscript) can take a while on a busy machine.
   it("Cancel in the dialog prints nothing; pages “3-1” typed in it reach the printer as sheets 3, 2, 1", { timeout: 300_000 }, async () => {
+    const { app, cups } = running;
     await focusDocument(app);
     await press(app, "ctrl+p");
     dialogKeys(app, await printDialog(app), "alt+c");
@@ -94,28 +100,12 @@ describe.skipIf(missing !== null)("printing to a CUPS printer", () => {
 });
 
 describe.skipIf(missing !== null)("cancelling a print under way", () => {
-  let work: string;
-  let cups: PrivateCups;
-  let app: RunningApp;
+  const running = printingApp((path) => writeBusyPdf(path, 200));
 
-  beforeAll(async () => {
-    cups = await startPrivateCups();
-    work = mkdtempSync(join(tmpdir(), "korvia-e2e-print-"));
-    const file = join(work, "busy.pdf");
-    await writeBusyPdf(file, 200);
-    app = await startApp({ args: [file], cwd: work, env: cups.env });
-    await waitForDocument(app);
-  });
-
-  afterAll(async () => {
-    await app?.close();
-    await cups?.stop();
-    if (work) rmSync(work, { recursive: true, force: true });
-  });
-
-  const progressDetail = () => app.exec<string | null>(`return document.querySelector(".print-progress-detail")?.textContent ?? null;`);
+  const progressDetail = () => running.app.exec<string | null>(`return document.querySelector(".print-progress-detail")?.textContent ?? null;`);
 
   it("Cancel in the progress dialog withdraws the job from the printer and the window is usable again", { timeout: 300_000 }, async () => {
+    const { app, cups } = running;
     await focusDocument(app);
     await press(app, "ctrl+p");
     await confirmDialog(app, await printDialog(app));
@@ -144,31 +134,20 @@ describe.skipIf(missing !== null)("cancelling a print under way", () => {
 });
 
 describe.skipIf(missing !== null)("printing where poppler cannot be loaded", () => {
-  let work: string;
-  let cups: PrivateCups;
-  let app: RunningApp;
-
-  beforeAll(async () => {
-    cups = await startPrivateCups();
-    work = mkdtempSync(join(tmpdir(), "korvia-e2e-print-"));
-    // An empty file under the library's name, found first: loading poppler fails as it does where
-    // the library is broken, so native printing is unavailable and the web view prints instead.
-    const broken = join(work, "broken-libs");
-    mkdirSync(broken);
-    writeFileSync(join(broken, "libpoppler-glib.so.8"), "");
-    const file = join(work, "three.pdf");
-    await writeBarredPdf(file, 3);
-    app = await startApp({ args: [file], cwd: work, env: { ...cups.env, LD_LIBRARY_PATH: broken } });
-    await waitForDocument(app);
-  });
-
-  afterAll(async () => {
-    await app?.close();
-    await cups?.stop();
-    if (work) rmSync(work, { recursive: true, force: true });
-  });
+  // An empty file under the library's name, found first: loading poppler fails as it does where
+  // the library is broken, so native printing is unavailable and the web view prints instead.
+  const running = printingApp(
+    (path) => writeBarredPdf(path, 3),
+    (work) => {
+      const broken = join(work, "broken-libs");
+      mkdirSync(broken);
+      writeFileSync(join(broken, "libpoppler-glib.so.8"), "");
+      return { LD_LIBRARY_PATH: broken };
+    },
+  );
 
   it("Ctrl+P lays the pages out for the web view's print dialog, and the printer receives one sheet per page", { timeout: 300_000 }, async () => {
+    const { app, cups } = running;
     expect(await app.exec<unknown>(`return (await fetch("ipc://localhost/native_print_available", { method: "POST", headers: { "content-type": "application/json" }, body: "{}" })).json();`)).toBe(false);
     await focusDocument(app);
     await press(app, "ctrl+p");
