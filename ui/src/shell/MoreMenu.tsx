@@ -142,7 +142,7 @@ export function MoreMenu({ layout }: { layout: TitleBarLayout }) {
             <DropdownMenu.ItemIndicator className="menu-check">✓</DropdownMenu.ItemIndicator>
             Hide markup
           </DropdownMenu.CheckboxItem>
-          <PrintMarginsSubmenu />
+          {features.printSettings && <PrintMarginsSubmenu settings={features.printSettings} />}
           <DropdownMenu.Separator className="menu-separator" />
           {features.updateMenu && <Item label={features.updateMenu.label} disabled={features.updateMenu.disabled} onSelect={features.updateMenu.run} />}
           <Item label="Send feedback" onSelect={act.feedback} />

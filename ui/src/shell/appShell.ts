@@ -65,9 +65,10 @@ export function followMarkupBar(tools: MarkupToolStore, features: Store<ShellFea
   return tools.subscribe(({ open }) => features.set({ markupToolbarOpen: open }));
 }
 
-/** The shell's "Print…" item and Ctrl P, for the active tab's session. */
+/** The shell's "Print…" item and Ctrl P, for the active tab's session, and the "Print margins" setting. */
 export function printFeatures(flow: PrintFlow): ShellFeatures {
   return {
     print: (session: DocumentSession) => void flow.print(session.document, session.viewerState.get().page),
+    printSettings: flow.settings,
   };
 }
