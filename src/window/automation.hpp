@@ -32,7 +32,8 @@ class Automation {
   ViewProvider provider_;
 };
 
-// Commands that exist only under automation, for the end-to-end tests of the channel and the window.
+// Commands that exist only under automation, for the end-to-end tests of the channel and the
+// window.
 void register_automation_commands(channel::CommandTable& table, WindowServices services);
 
 }  // namespace korvia::window
