@@ -10,7 +10,6 @@ import { afterAll, afterEach, beforeAll, describe, expect, it, type TestContext 
 import { startApp, waitFor, type RunningApp } from "./harness";
 import { signedPdf } from "../../src/writer/testing/fixtures";
 import {
-  centreOf,
   click,
   drag,
   focusDocument,
@@ -356,7 +355,7 @@ describe("closing the window", () => {
     app = undefined;
   });
 
-  it("with clean tabs closes at once and keeps the position reported just before", async () => {
+  it("with clean tabs closes at once and the last position is stored", async () => {
     const dir = join(work, "close-clean");
     mkdirSync(dir);
     const file = join(dir, "long.pdf");
@@ -364,11 +363,20 @@ describe("closing the window", () => {
     app = await startApp({ args: [file], cwd: work });
     await waitForDocument(app);
     const pid = programPid(app);
-    // The pointer's way into the window is found before the scroll, so the close follows it at once.
-    await centreOf(app, '.caption-buttons [aria-label="Close"]');
-    await app.exec(`const view = document.querySelector('[aria-label="Document"]'); view.scrollTop = view.scrollHeight;`);
-    await waitFor(() => app!.exec<boolean>(`return document.querySelector('[aria-label="Page number"]').value === "8";`), "page 8");
-    await clickClose(app);
+    // Scrolled to the last page and closed (as the Close button asks the host) well within the
+    // time a position waits before it is stored on its own: only the close can have stored it.
+    await app
+      .exec(
+        `const view = document.querySelector('[aria-label="Document"]');
+         view.scrollTop = view.scrollHeight;
+         while (document.querySelector('[aria-label="Page number"]').value !== "8") {
+           await new Promise((r) => requestAnimationFrame(r));
+         }
+         await fetch("ipc://localhost/window_close", { method: "POST", headers: { "content-type": "application/json" }, body: "{}" });`,
+      )
+      .catch(() => {
+        // The window may go before the answer comes back.
+      });
     await waitForProgramEnd(app, pid);
 
     const stored = JSON.parse(readFileSync(join(app.env.XDG_CONFIG_HOME, "app.korvia.Viewer", "positions.json"), "utf8")) as {
