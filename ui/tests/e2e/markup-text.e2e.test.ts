@@ -8,22 +8,12 @@ import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startApp, waitFor, type RunningApp } from "./harness";
-import { at, openMarkupBar } from "./markup-support";
+import { at, drawnItems, openMarkupBar, waitForItems } from "./markup-support";
 import { click, drag, press, typeText, windowTitle } from "./reading-support";
 
 const FIXTURE = fileURLToPath(new URL("../fixtures/markup.pdf", import.meta.url));
 const CLEAN_TITLE = "markup.pdf \u2014 Korvia Viewer";
 const ARABIC = "\u0645\u0631\u062d\u0628\u0627";
-
-/** The text box items drawn on page 1: their ids and the length of their glyph outlines. */
-function drawnBoxes(app: RunningApp): Promise<{ id: string; outline: number }[]> {
-  return app.exec(`
-    const tile = document.querySelector('.page-tile[data-page="1"]');
-    return [...tile.querySelectorAll('.markup-layer > svg g[data-kind="freetext"]')].map((g) => ({
-      id: g.dataset.itemId,
-      outline: [...g.querySelectorAll("path")].reduce((n, p) => n + (p.getAttribute("d") || "").length, 0),
-    }));`);
-}
 
 /** Runs `typing` with the X server's keyboard switched to `layout`, then back to US English. */
 async function withLayout(app: RunningApp, layout: string, typing: () => Promise<void>): Promise<void> {
@@ -83,10 +73,7 @@ describe("text boxes typed with the keyboard", () => {
     expect(typed).toBe(`Hello world ${ARABIC} 42`);
 
     await press(app, "Escape");
-    const [box] = await waitFor(async () => {
-      const boxes = await drawnBoxes(app);
-      return boxes.length === 1 && boxes[0].outline > 0 && boxes;
-    }, "the committed text box drawn", 20000);
+    const [box] = await waitForItems(app, 1, ([item]) => item.kind === "freetext" && item.outline > 0);
     // Seventeen letters and digits of outline data are far more than a few hundred characters.
     expect(box.outline).toBeGreaterThan(1000);
     expect(await editor(app)).toBeNull();
@@ -94,7 +81,7 @@ describe("text boxes typed with the keyboard", () => {
 
     // The whole box is one step.
     await press(app, "ctrl+z");
-    await waitFor(async () => (await drawnBoxes(app)).length === 0, "the box undone");
+    await waitFor(async () => (await drawnItems(app)).length === 0, "the box undone");
     await waitFor(async () => windowTitle(app) === CLEAN_TITLE, "the clean title");
   });
 });
