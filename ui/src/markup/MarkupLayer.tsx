@@ -285,7 +285,12 @@ export function MarkupLayer(props: MarkupLayerProps) {
 
   const frameItem = preview ?? selectedItem;
   return (
-    <div ref={root} className={`markup-layer${interactive ? " interactive" : ""}`} data-page-id={entry.id}>
+    <div
+      ref={root}
+      className={`markup-layer${interactive ? " interactive" : ""}`}
+      data-page-id={entry.id}
+      data-view-rotation={viewRotationOf(view.matrix)}
+    >
       <MarkupOverlay items={drawn} matrix={css} width={width} height={height} text={text} />
       {preview && <MarkupOverlay items={[preview]} matrix={css} width={width} height={height} text={text} />}
       <svg
