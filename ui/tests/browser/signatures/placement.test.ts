@@ -121,3 +121,29 @@ test("a press near a text line places the signature standing on it, selected, an
   expect(await page.title()).toBe("● markup.pdf — Korvia Viewer");
   expect(await tile().locator(".markup-surface").count()).toBe(0);
 });
+
+test("moving a placed signature near a text line snaps it onto the line, and not from farther away", async () => {
+  await useDrawnSignature();
+  const far = await at(200, 300);
+  await page.mouse.click(far.x, far.y);
+  const frame = tile().locator(".markup-frame");
+  await expect.poll(() => frame.count()).toBe(1);
+  const bottom = async () => {
+    const box = (await frame.boundingBox())!;
+    return (box.y + box.height - 3 - far.top) / far.scale;
+  };
+  expect(await bottom()).toBeCloseTo(300, 0);
+  const dragBy = async (dy: number) => {
+    const box = (await frame.boundingBox())!;
+    const from = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+    await page.mouse.move(from.x, from.y);
+    await page.mouse.down();
+    await page.mouse.move(from.x, from.y + dy * far.scale, { steps: 8 });
+    await page.mouse.up();
+  };
+  // Its bottom dropped 10 below the line (y 92 from the top) stays there; 5 below snaps onto it.
+  await dragBy(-(300 - 102));
+  await expect.poll(bottom).toBeCloseTo(102, 0);
+  await dragBy(-5);
+  await expect.poll(bottom).toBeCloseTo(92, 0);
+});
