@@ -60,18 +60,13 @@ it("lays out a 2000-character mixed Arabic and Latin text box", async () => {
     shapeOnly.push((performance.now() - started) / REPEATS);
   }
   const hbMedian = median(shapeOnly);
-  report({
-    name: "text-box layout 2000 chars, first layout ms",
-    samples: first,
-    digits: 2,
-    beside: { "one HarfBuzz buffer": hbMedian, ratio: median(first) / hbMedian },
-    target: { compare: "<=", limit: 5 },
-  });
-  report({
-    name: "text-box layout 2000 chars, after a key press ms",
-    samples: typed,
-    digits: 2,
-    beside: { "one HarfBuzz buffer": hbMedian, ratio: median(typed) / hbMedian },
-    target: { compare: "<=", limit: 5 },
-  });
+  for (const [what, samples] of [["first layout", first], ["after a key press", typed]] as const) {
+    report({
+      name: `text-box layout 2000 chars, ${what} ms`,
+      samples,
+      digits: 2,
+      beside: { "one HarfBuzz buffer": hbMedian, ratio: median(samples) / hbMedian },
+      target: { compare: "<=", limit: 5 },
+    });
+  }
 });
