@@ -137,10 +137,7 @@ describe("text boxes typed with the keyboard", () => {
     });
 
     await press(app, "Escape");
-    const [box] = await waitFor(async () => {
-      const boxes = await drawnBoxes(app);
-      return boxes.length === 1 && boxes[0].outline > 0 && boxes;
-    }, "the committed Coptic box drawn", 20000);
+    const [box] = await waitForItems(app, 1, ([item]) => item.kind === "freetext" && item.outline > 0);
     const ink = await boxInk(app, box.id);
     // Five letters at 14 pt leave well over a hundred inked pixels, all inside the box.
     expect(ink.inside).toBeGreaterThan(100);
@@ -149,7 +146,7 @@ describe("text boxes typed with the keyboard", () => {
     await waitFor(async () => windowTitle(app) !== CLEAN_TITLE, "the unsaved mark");
 
     await press(app, "ctrl+z");
-    await waitFor(async () => (await drawnBoxes(app)).length === 0, "the Coptic box undone");
+    await waitFor(async () => (await drawnItems(app)).length === 0, "the Coptic box undone");
     await waitFor(async () => windowTitle(app) === CLEAN_TITLE, "the clean title");
   });
 });
