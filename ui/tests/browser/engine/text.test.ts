@@ -165,6 +165,20 @@ describe("pages of a page tree", () => {
     }, order);
     expect(texts).toEqual(order.flatMap((n) => [`Page ${n}\n`, `Page ${n}\n`]));
   });
+
+  test("a page that cannot be loaded fails alone; the pages beside it in the batch give their text", async () => {
+    const result = await page.evaluate(async () => {
+      const k = window.korvia;
+      const e = k.createDocumentEngine({ texts: new k.TextStore() });
+      await e.open(k.recordingSource(await k.fixture("broken-page.pdf")));
+      const texts = await Promise.all(
+        [1, 2, 3].map((n) => e.getTextContent(n).then((t) => JSON.stringify(t), () => "failed")),
+      );
+      await e.whenTextRead();
+      return texts;
+    });
+    expect(result).toEqual([JSON.stringify({ text: "", runs: [] }), JSON.stringify({ text: "", runs: [] }), "failed"]);
+  });
 });
 
 describe("page text from several producers", () => {
