@@ -48,7 +48,14 @@ export default {
   if (item.type !== undefined) {
     return { type: item.type, actualText: item.actualText };
   }
-  return { str: item.str, width: item.width, height: item.height, transform: item.transform, hasEOL: item.hasEOL };
+  return {
+    str: item.str,
+    width: item.width,
+    height: item.height,
+    transform: item.transform,
+    hasEOL: item.hasEOL,
+    spaceWidth: item.spaceWidth
+  };
 }
 `,
     },

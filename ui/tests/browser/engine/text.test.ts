@@ -189,6 +189,13 @@ describe("page text from several producers", () => {
     const [text] = await pageTexts(`producers/${producer}.pdf`, [1]);
     expect(text.text.trim().split("\n").map(normal)).toEqual(known);
   });
+
+  // 0.12 em between letters: no spaces inside words or before punctuation, word gaps kept.
+  const spaced = readFileSync(join(fixturesDir, "producers/spaced-lines.txt"), "utf8").trim().split("\n");
+  test.each(["pango-cairo", "chromium", "poppler-cairo"])("%s, letter-spaced", async (producer) => {
+    const [text] = await pageTexts(`producers/spaced-${producer}.pdf`, [1]);
+    expect(text.text.trim().split("\n").filter((line) => line !== "")).toEqual(spaced);
+  });
 });
 
 describe("text layer", () => {
