@@ -161,9 +161,9 @@ describe("opening", () => {
       await e.whenPageSizesKnown();
       return { beforeDrawn, measured: new Set(loaded).size, count: e.pageCount };
     });
-    // Page 1, and the two pages the background text pass begins with once the picture is there;
-    // measuring at once would have asked for the first batch of 64 pages by then.
-    expect(new Set(result.beforeDrawn)).toEqual(new Set([1, 2]));
+    // Page 1 alone: the background text pass reads its pages through the worker's batch message,
+    // not through page objects, and measuring at once would have asked for the first 64 pages.
+    expect(new Set(result.beforeDrawn)).toEqual(new Set([1]));
     expect(result.measured).toBe(result.count);
   });
 
