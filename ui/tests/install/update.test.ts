@@ -58,6 +58,15 @@ function stoppedProgramsUnder(prefix: string): number[] {
   return found;
 }
 
+/** The program's window title, or nothing while there is not exactly one such window. */
+function titleOrNothing(app: RunningApp): string | undefined {
+  try {
+    return windowTitle(app);
+  } catch {
+    return undefined;
+  }
+}
+
 async function startInstallFromBanner(app: RunningApp): Promise<void> {
   // The quiet check 5 s after start downloads and verifies the release before the banner shows.
   await waitFor(
@@ -152,11 +161,15 @@ describe("updating an installed program", () => {
       await startInstallFromBanner(app);
       // The new process's own quiet check names its version to the server.
       await waitFor(async () => manifestFetchedBy(newVersion), `version ${newVersion} running`, 120000);
-      const first = windowTitle(app);
-      expect(["first.pdf — Korvia Viewer", "second.pdf — Korvia Viewer"]).toContain(first);
-      const other = first.startsWith("first") ? "second.pdf — Korvia Viewer" : "first.pdf — Korvia Viewer";
+      // The window's title names the active tab; the next tab names the other file.
+      const titles = ["first.pdf — Korvia Viewer", "second.pdf — Korvia Viewer"];
+      const shown = await waitFor(async () => {
+        const title = titleOrNothing(app);
+        return title !== undefined && titles.includes(title) && title;
+      }, "the new window with a document", 60000);
+      const other = titles.find((title) => title !== shown)!;
       await press(app, "ctrl+Tab");
-      await waitFor(async () => windowTitle(app) === other, `the tab of ${other}`, 30000);
+      await waitFor(async () => titleOrNothing(app) === other, `the tab of ${other}`, 30000);
     } finally {
       await app.close();
     }
