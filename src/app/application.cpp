@@ -165,6 +165,11 @@ void Application::build_window() {
   }
 
   window_ = std::make_unique<window::MainWindow>(app_.get(), context, automation);
+  // A dialog or question left open would keep the application running after its window is gone,
+  // and the worker waiting on it with it: closing the window answers them as cancelled.
+  g_signal_connect(
+      window_->gtk_window(), "destroy",
+      G_CALLBACK(+[](GtkWidget*, gpointer) { commands::dialogs::cancel_open_dialogs(); }), nullptr);
   window_->set_drop_handler([this](const std::vector<std::string>& paths, double x, double y) {
     on_files_dropped(paths, x, y);
   });
