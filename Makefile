@@ -50,7 +50,7 @@ uninstall:
 # A Debian package from a Release build of its own; distribution builds carry no update key.
 package: ui
 	@cmake -S . -B $(BUILD_PACKAGE) -DCMAKE_BUILD_TYPE=Release -DKORVIA_BUILD_TESTS=OFF \
-	  -DKORVIA_UPDATE_PUBKEY= -DKORVIA_UPDATE_MANIFEST_URL= >/dev/null
+	  -DKORVIA_UPDATE_PUBKEY= -DKORVIA_UPDATE_MANIFEST_URL= -DKORVIA_UPDATE_TESTING=OFF >/dev/null
 	@cmake --build $(BUILD_PACKAGE) -j$(JOBS)
 	@cd $(BUILD_PACKAGE) && cpack
 

@@ -4,7 +4,9 @@
 # `minisign -S -m <archive>` and publish it with its signature in latest.json.
 set -euo pipefail
 build=${1:?usage: release-archive.sh BUILD_DIR}
-version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+# The version the program reports: KORVIA_APP_VERSION when the build sets one, else the project's.
+version=$(sed -n 's/^KORVIA_APP_VERSION:STRING=//p' "$build/CMakeCache.txt")
+[ -n "$version" ] || version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 arch=$(uname -m)
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT

@@ -42,6 +42,18 @@ std::optional<std::filesystem::path> working_folder(GApplicationCommandLine* com
   return std::filesystem::path(cwd);
 }
 
+// Gives up the single-instance name, so that a new launch starts a window of its own straight away
+// instead of handing its files to a process that is only finishing its work.
+void release_single_instance_name(GApplication* app) {
+  GDBusConnection* bus = g_application_get_dbus_connection(app);
+  if (bus == nullptr) return;
+  GVariant* reply = g_dbus_connection_call_sync(
+      bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "ReleaseName",
+      g_variant_new("(s)", kApplicationId), G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, 2000,
+      nullptr, nullptr);
+  if (reply != nullptr) g_variant_unref(reply);
+}
+
 }  // namespace
 
 Application::Application()
@@ -99,8 +111,9 @@ stores::Allowlist Application::allowlist() {
 }
 
 Application::~Application() {
+  release_single_instance_name(G_APPLICATION(app_.get()));
   // Queued and running commands use the table, the stores and the allowlist: they finish first,
-  // and none of them may wait on a dialog that will never be answered.
+  // and none of them may wait on a dialog or question that will never be answered.
   commands::dialogs::cancel_open_dialogs();
   pool_.stop();
   if (watchdog_source_ != 0) g_source_remove(watchdog_source_);
@@ -154,6 +167,11 @@ void Application::build_window() {
   }
 
   window_ = std::make_unique<window::MainWindow>(app_.get(), context, automation);
+  // A dialog or question left open would keep the application running after its window is gone,
+  // and the worker waiting on it with it: closing the window answers them as cancelled.
+  g_signal_connect(
+      window_->gtk_window(), "destroy",
+      G_CALLBACK(+[](GtkWidget*, gpointer) { commands::dialogs::cancel_open_dialogs(); }), nullptr);
   window_->set_drop_handler([this](const std::vector<std::string>& paths, double x, double y) {
     on_files_dropped(paths, x, y);
   });

@@ -93,21 +93,28 @@ void add_position_commands(CommandTable& table, const Stores& stores) {
              key});
 }
 
+// The list as the UI gets it; the store's own copy of the plaintext is wiped once it is built.
+Answer signatures_answer(std::vector<SavedSignature> signatures) {
+  Answer answer(to_json(signatures));
+  wipe_signatures(signatures);
+  return answer;
+}
+
 void add_signature_commands(CommandTable& table, const Stores& stores) {
   const auto key = [](const Call&) { return std::string("store:signatures"); };
   table.add({"signatures_list",
              Runs::OnWorker,
              BodyKind::Json,
              {},
-             [&stores](const Call&) { return Answer(to_json(stores.signatures->list())); },
+             [&stores](const Call&) { return signatures_answer(stores.signatures->list()); },
              key});
   table.add({"signatures_add",
              Runs::OnWorker,
              BodyKind::Json,
              {{"name", ArgType::String}, {"art", ArgType::Object}},
              [&stores](const Call& call) {
-               return Answer(
-                   to_json(stores.signatures->add(string_arg(call, "name"), call.args.at("art"))));
+               return signatures_answer(
+                   stores.signatures->add(string_arg(call, "name"), call.args.at("art")));
              },
              key});
   table.add({"signatures_rename",
@@ -115,8 +122,8 @@ void add_signature_commands(CommandTable& table, const Stores& stores) {
              BodyKind::Json,
              {{"id", ArgType::String}, {"name", ArgType::String}},
              [&stores](const Call& call) {
-               return Answer(to_json(
-                   stores.signatures->rename(string_arg(call, "id"), string_arg(call, "name"))));
+               return signatures_answer(
+                   stores.signatures->rename(string_arg(call, "id"), string_arg(call, "name")));
              },
              key});
   table.add({"signatures_reorder",
@@ -124,8 +131,8 @@ void add_signature_commands(CommandTable& table, const Stores& stores) {
              BodyKind::Json,
              {{"ids", ArgType::StringArray}},
              [&stores](const Call& call) {
-               return Answer(to_json(stores.signatures->reorder(
-                   call.args.at("ids").get<std::vector<std::string>>())));
+               return signatures_answer(
+                   stores.signatures->reorder(call.args.at("ids").get<std::vector<std::string>>()));
              },
              key});
   table.add({"signatures_delete",
@@ -133,7 +140,7 @@ void add_signature_commands(CommandTable& table, const Stores& stores) {
              BodyKind::Json,
              {{"id", ArgType::String}},
              [&stores](const Call& call) {
-               return Answer(to_json(stores.signatures->remove(string_arg(call, "id"))));
+               return signatures_answer(stores.signatures->remove(string_arg(call, "id")));
              },
              key});
   table.add({"signatures_delete_all",

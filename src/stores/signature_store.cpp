@@ -1,6 +1,5 @@
 #include "stores/signature_store.hpp"
 
-#include <sodium.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -11,6 +10,7 @@
 #include "base/files.hpp"
 #include "base/json_limits.hpp"
 #include "base/os_error.hpp"
+#include "base/secret.hpp"
 #include "stores/clock.hpp"
 #include "stores/json_file.hpp"
 #include "stores/signature_name.hpp"
@@ -37,20 +37,26 @@ std::string clean_name_or_throw(const std::string& name) {
   return *cleaned;
 }
 
-// The plaintext wiped when released.
-struct WipedString {
-  std::string text;
-  WipedString() = default;
-  WipedString(const WipedString&) = delete;
-  WipedString& operator=(const WipedString&) = delete;
-  ~WipedString() {
-    if (!text.empty()) sodium_memzero(text.data(), text.size());
-  }
-};
-
-std::string dump_compact(const nlohmann::json& value) {
-  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+// Appends a string as JSON text without leaving a plaintext copy behind.
+void dump_text(const std::string& text, SecretString& out) {
+  nlohmann::json value = text;
+  dump_secret(value, out);
+  wipe_json(value);
 }
+
+std::size_t compact_size(const nlohmann::json& value) {
+  SecretString text;
+  dump_secret(value, text);
+  const std::size_t size = text.size();
+  wipe_chars(text);
+  return size;
+}
+
+// Wipes what a parsed tree still holds when it goes, whichever way parsing ends.
+struct WipeOnExit {
+  nlohmann::json& value;
+  ~WipeOnExit() { wipe_json(value); }
+};
 
 }  // namespace
 
@@ -67,28 +73,42 @@ nlohmann::json to_json(const std::vector<SavedSignature>& signatures) {
   return array;
 }
 
-std::string serialize_store_data(const std::vector<SavedSignature>& signatures) {
-  std::string text = "{\"signatures\":[";
+SecretString serialize_store_data(const std::vector<SavedSignature>& signatures) {
+  SecretString text = "{\"signatures\":[";
   for (std::size_t i = 0; i < signatures.size(); ++i) {
     const SavedSignature& signature = signatures[i];
     if (i > 0) text += ',';
-    text += "{\"id\":" + dump_compact(signature.id);
-    text += ",\"name\":" + dump_compact(signature.name);
-    text += ",\"createdAt\":" + std::to_string(signature.created_at);
-    text += ",\"art\":" + dump_compact(signature.art) + "}";
+    text += "{\"id\":";
+    dump_text(signature.id, text);
+    text += ",\"name\":";
+    dump_text(signature.name, text);
+    text += ",\"createdAt\":";
+    text += std::to_string(signature.created_at);
+    text += ",\"art\":";
+    dump_secret(signature.art, text);
+    text += '}';
   }
   text += "]}";
   return text;
 }
 
+void wipe_signatures(std::vector<SavedSignature>& signatures) {
+  for (SavedSignature& signature : signatures) {
+    wipe_chars(signature.id);
+    wipe_chars(signature.name);
+    wipe_json(signature.art);
+  }
+}
+
 std::optional<std::vector<SavedSignature>> parse_store_data(std::string_view text) {
   if (!json_depth_within(text)) return std::nullopt;
-  const nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+  nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+  WipeOnExit wipe{value};
   if (value.is_discarded() || !value.is_object()) return std::nullopt;
   const auto list = value.find("signatures");
   if (list == value.end() || !list->is_array()) return std::nullopt;
   std::vector<SavedSignature> signatures;
-  for (const nlohmann::json& entry : *list) {
+  for (nlohmann::json& entry : *list) {
     if (!entry.is_object()) return std::nullopt;
     const auto id = entry.find("id");
     const auto name = entry.find("name");
@@ -99,8 +119,8 @@ std::optional<std::vector<SavedSignature>> parse_store_data(std::string_view tex
         !art->is_object()) {
       return std::nullopt;
     }
-    signatures.push_back(
-        {id->get<std::string>(), name->get<std::string>(), created_at->get<std::uint64_t>(), *art});
+    signatures.push_back({id->get<std::string>(), name->get<std::string>(),
+                          created_at->get<std::uint64_t>(), std::move(*art)});
   }
   return signatures;
 }
@@ -152,15 +172,15 @@ void SignatureStore::write(const std::vector<SavedSignature>& signatures) const 
   }
   std::vector<std::uint8_t> blob;
   {
-    WipedString plain;
-    plain.text = serialize_store_data(signatures);
+    SecretString plain = serialize_store_data(signatures);
     try {
-      blob = protect_(
-          std::span(reinterpret_cast<const std::uint8_t*>(plain.text.data()), plain.text.size()));
+      blob = protect_(std::span(reinterpret_cast<const std::uint8_t*>(plain.data()), plain.size()));
     } catch (const platform::DataProtectionError& error) {
+      wipe_chars(plain);
       throw HostError(std::string("Could not encrypt the saved signatures (") + error.what() +
                       ").");
     }
+    wipe_chars(plain);
   }
   std::vector<std::uint8_t> bytes(kMagic, kMagic + kMagicSize);
   bytes.push_back(kFormatVersion);
@@ -183,7 +203,7 @@ std::vector<SavedSignature> SignatureStore::add(const std::string& name,
       (*type != "ink" && *type != "text" && *type != "image")) {
     throw HostError("Not a signature.");
   }
-  if (dump_compact(art).size() > kMaxSignatureArtBytes) {
+  if (compact_size(art) > kMaxSignatureArtBytes) {
     throw HostError("This signature is too large to save.");
   }
   const std::string cleaned = clean_name_or_throw(name);

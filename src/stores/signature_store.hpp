@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "base/secret.hpp"
 #include "platform/data_protection.hpp"
 #include "stores/guarded_lock.hpp"
 
@@ -30,7 +31,9 @@ nlohmann::json to_json(const SavedSignature& signature);
 nlohmann::json to_json(const std::vector<SavedSignature>& signatures);
 
 // The plaintext of the file, compact, keys of each entry in the order id, name, createdAt, art.
-std::string serialize_store_data(const std::vector<SavedSignature>& signatures);
+SecretString serialize_store_data(const std::vector<SavedSignature>& signatures);
+// Overwrites the plaintext the signatures hold, before they are freed.
+void wipe_signatures(std::vector<SavedSignature>& signatures);
 // Nothing when `text` is not a StoreData object.
 std::optional<std::vector<SavedSignature>> parse_store_data(std::string_view text);
 

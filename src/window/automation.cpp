@@ -5,6 +5,12 @@
 #include "window/main_window.hpp"
 
 namespace korvia::window {
+namespace {
+
+// The echo only carries small test payloads.
+constexpr std::uint64_t kMaxEchoBodyBytes = 1024 * 1024;
+
+}  // namespace
 
 bool automation_requested() {
   const char* value = std::getenv("KORVIA_AUTOMATION");
@@ -41,12 +47,13 @@ void register_automation_commands(channel::CommandTable& table, WindowServices s
   using channel::Call;
   using channel::Runs;
   // Answers the request body reversed, so a test sees that raw bytes crossed both ways unchanged.
-  table.add(
-      {"automation_echo_bytes",
-       Runs::OnWorker,
-       BodyKind::Bytes,
-       {},
-       [](const Call& call) -> Answer { return Bytes(call.body.rbegin(), call.body.rend()); }});
+  table.add({"automation_echo_bytes",
+             Runs::OnWorker,
+             BodyKind::Bytes,
+             {},
+             [](const Call& call) -> Answer { return Bytes(call.body.rbegin(), call.body.rend()); },
+             {},
+             kMaxEchoBodyBytes});
   // Echoes its argument, so a test can check argument validation through the real channel.
   table.add({"automation_echo_json",
              Runs::OnMain,

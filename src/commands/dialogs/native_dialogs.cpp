@@ -12,24 +12,52 @@ namespace {
 
 // One dialog in flight. It lives on the waiting caller's stack: the caller blocks until `done` is
 // fulfilled, which is the main thread's last touch of it.
-struct DialogRun {
-  bool cancelled = false;  // main thread only
+struct WaitingRun {
+  WaitingRun() = default;
+  WaitingRun(const WaitingRun&) = delete;
+  WaitingRun& operator=(const WaitingRun&) = delete;
+  virtual ~WaitingRun() = default;
+
+  // Closes the dialog unanswered, as if the user had cancelled it. Main thread only.
+  void cancel() {
+    if (cancelled) return;
+    cancelled = true;
+    close_unanswered();
+    done.set_value();
+  }
+
+  bool cancelled = false;  // answered or cancelled; main thread only
+  std::promise<void> done;
+
+ private:
+  virtual void close_unanswered() = 0;
+};
+
+struct DialogRun : WaitingRun {
   GtkFileChooserAction action = GTK_FILE_CHOOSER_ACTION_OPEN;
   std::function<void(GtkFileChooser*)> prepare;
   std::vector<std::string> picked;
   GtkFileChooserNative* dialog = nullptr;
-  std::promise<void> done;
+
+ private:
+  void close_unanswered() override {
+    picked.clear();
+    if (dialog == nullptr) return;
+    gtk_native_dialog_destroy(GTK_NATIVE_DIALOG(dialog));
+    g_object_unref(dialog);
+    dialog = nullptr;
+  }
 };
 
 // The dialogs a worker is waiting on, so that quitting can answer them as cancelled: a worker
-// left waiting would keep the process (and the single-instance name) alive.
+// left waiting would keep the process alive.
 class OpenDialogs {
  public:
-  void add(DialogRun* run) {
+  void add(WaitingRun* run) {
     std::lock_guard lock(mutex_);
     runs_.push_back(run);
   }
-  void remove(DialogRun* run) {
+  void remove(WaitingRun* run) {
     std::lock_guard lock(mutex_);
     std::erase(runs_, run);
   }
@@ -37,12 +65,12 @@ class OpenDialogs {
   template <typename Action>
   void for_each(Action action) {
     std::lock_guard lock(mutex_);
-    for (DialogRun* run : runs_) action(run);
+    for (WaitingRun* run : runs_) action(run);
   }
 
  private:
   std::mutex mutex_;
-  std::vector<DialogRun*> runs_;
+  std::vector<WaitingRun*> runs_;
 };
 
 OpenDialogs& open_dialogs() {
@@ -123,14 +151,23 @@ std::vector<std::string> run_dialog(DialogRun& run) {
   return std::move(run.picked);
 }
 
-struct QuestionRun {
+struct QuestionRun : WaitingRun {
   std::string path;
   bool replace = false;
-  std::promise<void> done;
+  GtkWidget* dialog = nullptr;
+
+ private:
+  void close_unanswered() override {
+    replace = false;
+    if (dialog == nullptr) return;
+    gtk_window_destroy(GTK_WINDOW(dialog));
+    dialog = nullptr;
+  }
 };
 
 gboolean show_question(gpointer data) {
   auto* run = static_cast<QuestionRun*>(data);
+  if (run->cancelled) return G_SOURCE_REMOVE;
   GtkWindow* parent = nullptr;
   if (GApplication* app = g_application_get_default(); app != nullptr && GTK_IS_APPLICATION(app)) {
     parent = gtk_application_get_active_window(GTK_APPLICATION(app));
@@ -148,13 +185,17 @@ gboolean show_question(gpointer data) {
   g_signal_connect(dialog, "response",
                    G_CALLBACK(+[](GtkDialog* self, int response, gpointer data) {
                      auto* run = static_cast<QuestionRun*>(data);
+                     if (run->cancelled) return;
+                     run->cancelled = true;  // answered: a later cancel does nothing
                      run->replace = response == GTK_RESPONSE_ACCEPT;
+                     run->dialog = nullptr;
                      gtk_window_destroy(GTK_WINDOW(self));
                      run->done.set_value();
                    }),
                    run);
   G_GNUC_END_IGNORE_DEPRECATIONS
   g_free(name);
+  run->dialog = dialog;
   gtk_window_present(GTK_WINDOW(dialog));
   return G_SOURCE_REMOVE;
 }
@@ -171,24 +212,16 @@ std::vector<std::string> pick_files_to_open() {
 }
 
 void cancel_open_dialogs() {
-  open_dialogs().for_each([](DialogRun* run) {
-    if (run->cancelled) return;
-    run->cancelled = true;
-    run->picked.clear();
-    if (run->dialog != nullptr) {
-      gtk_native_dialog_destroy(GTK_NATIVE_DIALOG(run->dialog));
-      g_object_unref(run->dialog);
-      run->dialog = nullptr;
-    }
-    run->done.set_value();
-  });
+  open_dialogs().for_each([](WaitingRun* run) { run->cancel(); });
 }
 
 bool confirm_replace(const std::string& path) {
   QuestionRun run;
   run.path = path;
   std::future<void> finished = run.done.get_future();
+  open_dialogs().add(&run);
   show_and_wait(show_question, &run, finished);
+  open_dialogs().remove(&run);
   return run.replace;
 }
 

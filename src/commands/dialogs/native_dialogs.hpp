@@ -17,8 +17,8 @@ std::vector<std::string> pick_files_to_open();
 std::optional<std::string> pick_file_to_save(const std::string& proposed_name,
                                              const std::optional<std::string>& start_folder);
 
-// Answers every open file dialog as cancelled, so no worker keeps waiting on one. Main thread
-// only; for quitting.
+// Answers every open file dialog and replace question as cancelled, so no worker keeps waiting on
+// one. Main thread only; for quitting.
 void cancel_open_dialogs();
 
 // Asks whether the existing file `path` may be replaced; true only when the user says so.

@@ -11,6 +11,10 @@
 namespace korvia::commands::print {
 namespace {
 
+// The document to print, as the writer made it. The worker keeps its own copy while it draws, so
+// the bound is tighter than a save's.
+constexpr std::uint64_t kMaxPrintBodyBytes = 1024ull * 1024 * 1024;
+
 using channel::Answer;
 using channel::ArgType;
 using channel::BodyKind;
@@ -94,7 +98,9 @@ void register_commands(channel::CommandTable& table, PrintJobs& jobs, PrintServi
              Runs::OnWorker,
              BodyKind::Bytes,
              {},
-             [&jobs, services](const Call& call) { return print_run(jobs, services, call); }});
+             [&jobs, services](const Call& call) { return print_run(jobs, services, call); },
+             {},
+             kMaxPrintBodyBytes});
   table.add({"native_print_cancel", Runs::OnWorker, BodyKind::Json, {}, [&jobs](const Call&) {
                cancel_print(jobs);
                return Answer(nlohmann::json(nullptr));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "base/glib_ptr.hpp"
 #include "commands/updates/https_fetch.hpp"
 
 namespace korvia::commands::updates {
@@ -62,9 +63,16 @@ void register_commands(channel::CommandTable& table, PendingUpdate& pending,
 
 UpdateServices system_update_services(const std::filesystem::path& program_dir, Relaunch relaunch,
                                       std::function<bool(const std::string&)> opened) {
-  return {build_update_settings(program_dir),
-          [](const std::string& url, std::uint64_t max_bytes) {
-            return HttpsFetcher().fetch(url, max_bytes);
+  auto settings = build_update_settings(program_dir);
+  // Only builds made for the update tests name a certificate; everyone else trusts the system's.
+  std::shared_ptr<GTlsDatabase> trusted;
+  if (!settings.test_certificate.empty()) {
+    trusted.reset(g_tls_file_database_new(settings.test_certificate.c_str(), nullptr),
+                  GObjectUnref());
+  }
+  return {std::move(settings),
+          [trusted](const std::string& url, std::uint64_t max_bytes) {
+            return HttpsFetcher(trusted.get()).fetch(url, max_bytes);
           },
           std::move(relaunch), std::move(opened)};
 }

@@ -2,6 +2,7 @@
 
 #include <libsoup/soup.h>
 
+#include "base/app_version.hpp"
 #include "base/glib_ptr.hpp"
 #include "commands/updates/update_error.hpp"
 
@@ -31,8 +32,9 @@ std::vector<unsigned char> HttpsFetcher::fetch(const std::string& url,
   if (uri != nullptr) g_uri_unref(uri);
   if (!https) throw UpdateError("Updates are only fetched over HTTPS, not from “" + url + "”.");
 
+  const std::string user_agent = std::string("Korvia-Viewer/") + app_version();
   GObjectPtr<SoupSession> session(soup_session_new_with_options(
-      "timeout", kTimeoutSeconds, "user-agent", "Korvia-Viewer/" KORVIA_APP_VERSION, nullptr));
+      "timeout", kTimeoutSeconds, "user-agent", user_agent.c_str(), nullptr));
   if (trusted_ != nullptr) soup_session_set_tls_database(session.get(), trusted_);
   GObjectPtr<SoupMessage> message(soup_message_new(SOUP_METHOD_GET, url.c_str()));
   if (!message) throw UpdateError("The update address “" + url + "” is not valid.");

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "commands/updates/update_error.hpp"
+#include "commands/updates/update_settings.hpp"
 
 namespace korvia::commands::updates {
 namespace {
@@ -124,12 +125,14 @@ fs::path replace_program_tree(const fs::path& program_dir, std::span<const unsig
   const auto archive_path = stage.path() / "update.tar.gz";
   const auto unpacked = stage.path() / "tree";
   write_archive(archive_path, archive);
+  reached_install_stage("written");
   fs::create_directory(unpacked);
   unpack(archive_path, unpacked);
   const auto tree = unpacked_tree(unpacked);
   // The installed tree must look as the new one will, so its folder permissions carry over.
   std::error_code error;
   fs::permissions(tree, fs::status(program_dir, error).permissions(), error);
+  reached_install_stage("unpacked");
 
   // One rename swaps the trees; the old one then sits in the stage folder and goes with it.
   if (::renameat2(AT_FDCWD, tree.c_str(), AT_FDCWD, program_dir.c_str(), RENAME_EXCHANGE) != 0) {
@@ -137,6 +140,7 @@ fs::path replace_program_tree(const fs::path& program_dir, std::span<const unsig
     throw UpdateError("Could not replace the program: " + std::string(std::strerror(code)) +
                       " (os error " + std::to_string(code) + ")");
   }
+  reached_install_stage("replaced");
   return program_dir / kProgramFileName;
 }
 

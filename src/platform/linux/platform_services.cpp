@@ -1,10 +1,8 @@
+#include "base/app_version.hpp"
 #include "platform/commands.hpp"
 #include "platform/linux/shell.hpp"
 #include "platform/linux/system_info.hpp"
 
-#ifndef KORVIA_APP_VERSION
-#define KORVIA_APP_VERSION "0.1.0"
-#endif
 #ifndef KORVIA_FEEDBACK_ADDRESS
 #define KORVIA_FEEDBACK_ADDRESS "feedback@korvia.app"
 #endif
@@ -13,7 +11,7 @@ namespace korvia::platform {
 
 PlatformServices system_platform_services() {
   PlatformServices services;
-  services.version = KORVIA_APP_VERSION;
+  services.version = app_version();
   services.feedback_address = KORVIA_FEEDBACK_ADDRESS;
   services.backdrop = [] { return false; };
   services.system_description = read_system_description;

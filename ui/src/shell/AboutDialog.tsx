@@ -51,9 +51,8 @@ export function AboutDialog() {
                 <span className="about-component-name">{c.name}</span>
                 <span className="about-component-licence">{c.licence}</span>
                 {c.note && <span className="about-component-note">{c.note}</span>}
-                <a href={c.link} target="_blank" rel="noreferrer">
-                  {displayLink(c.link)}
-                </a>
+                {/* The web view opens no other pages, so the address is shown for the user to copy. */}
+                <span className="about-component-link">{displayLink(c.link)}</span>
               </li>
             ))}
           </ul>

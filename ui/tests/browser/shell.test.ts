@@ -279,7 +279,9 @@ describe("title bar", () => {
     await kit.page.getByRole("menuitem", { name: "About Korvia Viewer" }).click();
     const dialog = kit.page.getByRole("dialog");
     await expect.poll(() => dialog.locator(".about-version").textContent()).toBe("Version dev · A fast, clean PDF reader");
-    expect(await dialog.locator("a").first().textContent()).toBe("mozilla.github.io/pdf.js");
+    // Addresses are text to copy: a link in the web view would lead nowhere.
+    expect(await dialog.locator(".about-component-link").first().textContent()).toBe("mozilla.github.io/pdf.js");
+    expect(await dialog.locator("a").count()).toBe(0);
     await dialog.getByRole("button", { name: "Third-party notices" }).click();
     await expect.poll(() => kit.page.locator(".toast-message").textContent()).toBe("Third-party notices are installed with the app.");
     await kit.page.keyboard.press("Escape");

@@ -53,7 +53,7 @@ export interface RunningApp {
 
 let lastApp: RunningApp | undefined;
 
-async function freePort(): Promise<number> {
+export async function freePort(): Promise<number> {
   const server = createServer();
   server.listen(0, "127.0.0.1");
   await once(server, "listening");

@@ -1,28 +1,16 @@
 // `make install`, `make uninstall` and the Debian package, checked with the desktop's own tools
 // (desktop-file-validate, appstream-util, lintian, xdg-mime, gio) and by running what was installed.
-import { spawnSync, type SpawnSyncOptions } from "node:child_process";
 import { lstatSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, readlinkSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, relative } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { repoRoot, startApp, waitFor, type RunningApp } from "../e2e/harness";
+import { repoRoot, waitFor, type RunningApp } from "../e2e/harness";
 import { tabsOf, waitForPaintedPage, writePdf } from "../e2e/reading-support";
+import { mustRun, run, startAppWith } from "./support";
 
 const build = join(repoRoot, "build");
 const iconSizes = [16, 24, 32, 48, 64, 128, 256, 512];
 let work: string;
-
-function run(command: string, args: string[], options: SpawnSyncOptions = {}) {
-  const result = spawnSync(command, args, { encoding: "utf8", maxBuffer: 64 << 20, ...options });
-  if (result.error) throw result.error;
-  return { status: result.status, out: `${result.stdout ?? ""}${result.stderr ?? ""}` };
-}
-
-function mustRun(command: string, args: string[], options: SpawnSyncOptions = {}): string {
-  const result = run(command, args, options);
-  if (result.status !== 0) throw new Error(`${command} ${args.join(" ")} failed:\n${result.out}`);
-  return result.out;
-}
 
 // `make install` without rebuilding: the suite runs after the host is built.
 function make(target: string, variables: Record<string, string>, env: NodeJS.ProcessEnv = process.env) {
@@ -165,17 +153,6 @@ function windowClasses(app: RunningApp): string {
   const id = /^\s+(0x[0-9a-f]+) "[^"]*Korvia Viewer"/m.exec(tree)?.[1];
   if (!id) throw new Error(`no Korvia Viewer window in:\n${tree}`);
   return mustRun("xprop", ["-id", id, "WM_CLASS"], { env: app.env });
-}
-
-async function startAppWith(exe: string, args: string[], env: Record<string, string> = {}): Promise<RunningApp> {
-  const previous = process.env.KORVIA_EXE;
-  process.env.KORVIA_EXE = exe;
-  try {
-    return await startApp({ args, env });
-  } finally {
-    if (previous === undefined) delete process.env.KORVIA_EXE;
-    else process.env.KORVIA_EXE = previous;
-  }
 }
 
 describe("a fresh home", () => {

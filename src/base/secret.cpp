@@ -1,0 +1,52 @@
+#include "base/secret.hpp"
+
+#include <new>
+
+namespace korvia {
+
+void wipe_json(nlohmann::json& value) {
+  switch (value.type()) {
+    case nlohmann::json::value_t::object:
+    case nlohmann::json::value_t::array:
+      for (auto& item : value) wipe_json(item);
+      break;
+    case nlohmann::json::value_t::string:
+      wipe_chars(value.get_ref<std::string&>());
+      break;
+    case nlohmann::json::value_t::number_integer:
+      value.get_ref<nlohmann::json::number_integer_t&>() = 0;
+      break;
+    case nlohmann::json::value_t::number_unsigned:
+      value.get_ref<nlohmann::json::number_unsigned_t&>() = 0;
+      break;
+    case nlohmann::json::value_t::number_float:
+      value.get_ref<nlohmann::json::number_float_t&>() = 0;
+      break;
+    case nlohmann::json::value_t::boolean:
+      value.get_ref<nlohmann::json::boolean_t&>() = false;
+      break;
+    default:
+      break;
+  }
+}
+
+void dump_secret(const nlohmann::json& value, SecretString& out) {
+  using Serializer = nlohmann::detail::serializer<nlohmann::json>;
+  // The serialiser keeps the last characters it wrote in buffers of its own; it lives in storage
+  // of ours, which is wiped once it is gone.
+  alignas(Serializer) unsigned char storage[sizeof(Serializer)];
+  auto* serializer =
+      new (storage) Serializer(nlohmann::detail::output_adapter<char, SecretString>(out), ' ',
+                               nlohmann::json::error_handler_t::replace);
+  try {
+    serializer->dump(value, false, false, 0);
+  } catch (...) {
+    serializer->~Serializer();
+    ::explicit_bzero(storage, sizeof storage);
+    throw;
+  }
+  serializer->~Serializer();
+  ::explicit_bzero(storage, sizeof storage);
+}
+
+}  // namespace korvia
