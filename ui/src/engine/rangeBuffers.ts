@@ -2,22 +2,13 @@
 // same length: in this web process a fresh large array costs more than reading into it. The pool
 // only pays while ranges are still being read, so it empties once every byte of the file has
 // arrived (no range is asked again) and whenever reading pauses.
+import { realTimer, WhenIdle, type IdleTimer } from "./whenIdle";
 
 /** What a transport keeps at most for reuse. */
 export const POOL_BYTES = 33554432;
 
 /** After this long without a range read the kept buffers are let go. */
 export const POOL_IDLE_MS = 5000;
-
-export interface IdleTimer {
-  set(callback: () => void, ms: number): unknown;
-  clear(id: unknown): void;
-}
-
-const realTimer: IdleTimer = {
-  set: (callback, ms) => setTimeout(callback, ms),
-  clear: (id) => clearTimeout(id as ReturnType<typeof setTimeout>),
-};
 
 /** The byte ranges of a file of `size` bytes received so far, merged. */
 export class LoadedRanges {
@@ -53,14 +44,15 @@ export class RangeBufferPool {
   readonly #loaded: LoadedRanges;
   #bytes = 0;
   #retired = false;
-  #idle: unknown;
+  readonly #idle: WhenIdle;
 
   constructor(
     fileSize: number,
     private readonly limit = POOL_BYTES,
-    private readonly timer: IdleTimer = realTimer,
+    timer: IdleTimer = realTimer,
   ) {
     this.#loaded = new LoadedRanges(fileSize);
+    this.#idle = new WhenIdle(() => this.clear(), POOL_IDLE_MS, timer);
   }
 
   /** A kept buffer of exactly `length` bytes, if there is one; it leaves the pool. */
@@ -79,14 +71,14 @@ export class RangeBufferPool {
     if (list) list.push(buffer);
     else this.#free.set(length, [buffer]);
     this.#bytes += length;
-    this.#armIdle();
+    this.#idle.touch();
   }
 
   /** Records that bytes [begin, end) of the file have arrived; the whole file retires the pool. */
   loaded(begin: number, end: number): void {
     this.#loaded.add(begin, end);
     if (this.#loaded.complete) this.retire();
-    else if (this.#bytes > 0) this.#armIdle();
+    else if (this.#bytes > 0) this.#idle.touch();
   }
 
   get bytes(): number {
@@ -97,8 +89,7 @@ export class RangeBufferPool {
   clear(): void {
     this.#free.clear();
     this.#bytes = 0;
-    if (this.#idle !== undefined) this.timer.clear(this.#idle);
-    this.#idle = undefined;
+    this.#idle.cancel();
   }
 
   /** Lets go of every kept buffer and keeps none from now on. */
@@ -107,11 +98,4 @@ export class RangeBufferPool {
     this.clear();
   }
 
-  #armIdle(): void {
-    if (this.#idle !== undefined) this.timer.clear(this.#idle);
-    this.#idle = this.timer.set(() => {
-      this.#idle = undefined;
-      this.clear();
-    }, POOL_IDLE_MS);
-  }
 }
