@@ -76,7 +76,9 @@ void Application::register_commands() {
             });
           },
           [this](const std::string& path) { return opened_files_.contains(path); }));
-  if (window::automation_requested()) window::register_automation_commands(table_);
+  if (window::automation_requested()) {
+    window::register_automation_commands(table_, {[this] { return window_.get(); }});
+  }
 }
 
 commands::print::PrintServices Application::print_services() {

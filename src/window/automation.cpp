@@ -34,7 +34,7 @@ WebKitWebView* Automation::on_create_web_view(WebKitAutomationSession*, gpointer
   return static_cast<Automation*>(self)->provider_();
 }
 
-void register_automation_commands(channel::CommandTable& table) {
+void register_automation_commands(channel::CommandTable& table, WindowServices services) {
   using channel::Answer;
   using channel::ArgType;
   using channel::BodyKind;
@@ -53,6 +53,16 @@ void register_automation_commands(channel::CommandTable& table) {
              BodyKind::Json,
              {{"value", ArgType::Object}},
              [](const Call& call) -> Answer { return call.args["value"]; }});
+  // The addresses the window refused to navigate to, oldest first.
+  table.add({"automation_refused_navigations",
+             Runs::OnMain,
+             BodyKind::Json,
+             {},
+             [services = std::move(services)](const Call&) -> Answer {
+               const MainWindow* window = services.main_window ? services.main_window() : nullptr;
+               if (window == nullptr) return nlohmann::json::array();
+               return nlohmann::json(window->refused_navigations());
+             }});
 }
 
 }  // namespace korvia::window

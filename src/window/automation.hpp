@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "channel/command_table.hpp"
+#include "window/window_commands.hpp"
 
 namespace korvia::window {
 
@@ -31,7 +32,8 @@ class Automation {
   ViewProvider provider_;
 };
 
-// Commands that exist only under automation, for the end-to-end tests of the channel itself.
-void register_automation_commands(channel::CommandTable& table);
+// Commands that exist only under automation, for the end-to-end tests of the channel and the
+// window.
+void register_automation_commands(channel::CommandTable& table, WindowServices services);
 
 }  // namespace korvia::window

@@ -16,7 +16,8 @@ bool is_ui_uri(const char* uri) {
 
 }  // namespace
 
-MainWindow::MainWindow(GtkApplication* app, WebKitWebContext* context, bool automation) {
+MainWindow::MainWindow(GtkApplication* app, WebKitWebContext* context, bool automation)
+    : automation_(automation) {
   GObjectPtr<WebKitSettings> settings(webkit_settings_new());
   webkit_settings_set_enable_developer_extras(settings.get(),
                                               std::getenv("KORVIA_DEVTOOLS") != nullptr);
@@ -206,7 +207,7 @@ gboolean MainWindow::on_pointer_event(GtkEventControllerLegacy*, GdkEvent* event
 }
 
 gboolean MainWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
-                                      WebKitPolicyDecisionType type, gpointer) {
+                                      WebKitPolicyDecisionType type, gpointer self) {
   // The UI layer never leaves its own origin; anything else (a dropped link, a stray navigation,
   // a new window) is refused rather than loaded into the window that holds the command channel.
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
@@ -220,6 +221,8 @@ gboolean MainWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* deci
     return FALSE;
   }
   webkit_policy_decision_ignore(decision);
+  auto* window = static_cast<MainWindow*>(self);
+  if (window->automation_) window->refused_navigations_.emplace_back(uri != nullptr ? uri : "");
   return TRUE;
 }
 

@@ -56,6 +56,9 @@ class MainWindow {
   void destroy();        // closes without asking
   void set_title(const std::string& title);
   void set_close_guard(bool enabled) { close_guard_ = enabled; }
+  // Under automation, the addresses the page was refused, oldest first, so a test can tell that a
+  // refused navigation has been decided; empty otherwise.
+  const std::vector<std::string>& refused_navigations() const { return refused_navigations_; }
   // Starts an interactive resize from the top edge with the last pointer press. False when no
   // press is known.
   bool start_resize_top();
@@ -96,6 +99,8 @@ class MainWindow {
   GtkWindow* window_ = nullptr;
   WebKitWebView* web_view_ = nullptr;
   bool close_guard_ = false;
+  bool automation_ = false;
+  std::vector<std::string> refused_navigations_;
   bool last_maximized_ = false;
   nlohmann::json last_drag_point_;
   std::optional<PointerPress> last_press_;

@@ -51,6 +51,7 @@ struct BadJobCase {
   const char* name;
   std::string input;
   std::string detail;
+  bool exact = true;  // false: the detail is part of the parser's message, whose wording is its own
 };
 
 std::vector<BadJobCase> bad_job_cases() {
@@ -76,6 +77,7 @@ std::vector<BadJobCase> bad_job_cases() {
        "\"marginIn\" must be a number"},
       {"document_too_large", le_bytes(good.size(), 4) + good + le_bytes(4294967297ull, 8),
        "document too large"},
+      {"settings_not_json", job_stream("{\"renderer\" 1}", "%PDF"), "at line 1, column 13", false},
   };
 }
 
@@ -85,40 +87,27 @@ TEST_P(BadPrintJob, EndsWithTheDetailAndExitCode2) {
   const BadJobCase& c = GetParam();
   const Outcome outcome = run_worker(c.input, true);
   ASSERT_EQ(outcome.lines.size(), 1u);
-  EXPECT_EQ(parse_line(outcome.lines[0]),
-            json({{"event", "failed"}, {"message", "Bad print job: " + c.detail}}));
+  if (c.exact) {
+    EXPECT_EQ(parse_line(outcome.lines[0]),
+              json({{"event", "failed"}, {"message", "Bad print job: " + c.detail}}));
+  } else {
+    EXPECT_EQ(outcome.last_event(), "failed");
+    const std::string message = outcome.last_message();
+    EXPECT_EQ(message.rfind("Bad print job: ", 0), 0u) << message;
+    EXPECT_NE(message.find(c.detail), std::string::npos) << message;
+  }
   EXPECT_EQ(outcome.exit_code, 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, BadPrintJob, ::testing::ValuesIn(bad_job_cases()),
                          [](const auto& info) { return info.param.name; });
 
-TEST(PrintWorker, SettingsThatAreNotJsonReportTheParserPosition) {
-  const Outcome outcome = run_worker(job_stream("{\"renderer\" 1}", "%PDF"), true);
-  ASSERT_EQ(outcome.lines.size(), 1u);
-  const std::string message = outcome.last_message();
-  EXPECT_EQ(message.rfind("Bad print job: ", 0), 0u) << message;
-  EXPECT_NE(message.find("at line 1, column 13"), std::string::npos) << message;
-  EXPECT_EQ(outcome.exit_code, 2);
-}
-
-TEST(PrintWorker, SettingsOfExactly16MiBAreAccepted) {
-  ordered_json job = job_json("printer", {0});
-  job["renderer"] = "/nonexistent/libpoppler-glib.so.8";
-  std::string settings = job.dump();
-  settings.resize(16777216, ' ');  // whitespace after the object is allowed
-  const Outcome outcome = run_worker(job_stream(settings, numbered_pdf(1)), false);
-  ASSERT_EQ(outcome.lines.size(), 1u);
-  EXPECT_EQ(outcome.last_message().rfind("Poppler could not be loaded: ", 0), 0u)
-      << outcome.last_message();
-  EXPECT_EQ(outcome.exit_code, 1);
-}
-
 struct FailureCase {
   const char* name;
   std::function<ordered_json(const TempDir&)> job;
   std::function<std::string(const TempDir&)> document;
-  std::string message;  // a prefix for loader errors, whose text is the system's
+  std::string message;            // a prefix for loader errors, whose text is the system's
+  std::size_t settings_size = 0;  // when set, the settings are padded with spaces to this length
 };
 
 std::string encrypted_pdf(const TempDir& dir) {
@@ -135,14 +124,17 @@ std::vector<FailureCase> failure_cases() {
     job["devmode"] = text_bytes(print_to_file_settings(dir / "out.pdf"));
     return job;
   };
+  const auto no_renderer = [](const TempDir&) {
+    ordered_json job = job_json("printer", {0});
+    job["renderer"] = "/nonexistent/libpoppler-glib.so.8";
+    return job;
+  };
   return {
-      {"no_renderer",
-       [](const TempDir&) {
-         ordered_json job = job_json("printer", {0});
-         job["renderer"] = "/nonexistent/libpoppler-glib.so.8";
-         return job;
-       },
-       three_pages, "Poppler could not be loaded: /nonexistent/libpoppler-glib.so.8"},
+      {"no_renderer", no_renderer, three_pages,
+       "Poppler could not be loaded: /nonexistent/libpoppler-glib.so.8"},
+      // The largest settings allowed are read in full: the job gets as far as the renderer.
+      {"settings_of_exactly_16MiB", no_renderer, three_pages,
+       "Poppler could not be loaded: ", 16777216},
       {"renderer_without_the_functions",
        [](const TempDir&) {
          ordered_json job = job_json("printer", {0});
@@ -184,8 +176,10 @@ class PrintWorkerFailure : public ::testing::TestWithParam<FailureCase> {};
 TEST_P(PrintWorkerFailure, EndsWithTheMessageAndExitCode1) {
   const FailureCase& c = GetParam();
   TempDir dir;
+  std::string settings = c.job(dir).dump();
+  if (c.settings_size != 0) settings.resize(c.settings_size, ' ');  // whitespace may follow
   const Outcome outcome =
-      run_worker(job_stream(c.job(dir).dump(), c.document(dir)), false, no_print_server(dir));
+      run_worker(job_stream(settings, c.document(dir)), false, no_print_server(dir));
   ASSERT_EQ(outcome.lines.size(), 1u);
   EXPECT_EQ(outcome.last_event(), "failed");
   EXPECT_EQ(outcome.last_message().rfind(c.message, 0), 0u) << outcome.last_message();

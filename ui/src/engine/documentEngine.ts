@@ -13,6 +13,7 @@ import {
   type PDFDocumentLoadingTask,
   type PDFDocumentProxy,
   type PDFPageProxy,
+  type PageTextsDocument,
   type PDFWorker,
 } from "./pdfjs";
 import { FileRangeTransport, RANGE_CHUNK_SIZE } from "./rangeTransport";
@@ -410,13 +411,19 @@ export class DocumentEngine implements EngineApi {
   }
 
   /**
-   * Reads every page's text not kept yet, once per opened document, through the document's own
-   * pages a few at a time, so that the worker never waits for the next request.
+   * Reads every page's text not kept yet, once per opened document, many pages per message to the
+   * worker and without the page handles drawing needs.
    */
   #startTextPass(): void {
     const texts = this.#texts;
     if (!texts || this.#pass || texts.complete) return;
-    const pass = new TextPass(texts, async (n) => (await pageTextOf(await this.getPage(n))).pageText);
+    const doc = this.#openDoc() as PDFDocumentProxy & PageTextsDocument;
+    const pass = new TextPass(texts, async (pages) => {
+      const answers = await doc.korviaPageTexts(pages.map((n) => n - 1));
+      return answers.map((answer) =>
+        "error" in answer ? new Error(answer.error) : extractText(answer.items).pageText,
+      );
+    });
     this.#pass = pass;
     pass.start();
   }

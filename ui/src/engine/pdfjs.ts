@@ -1,5 +1,6 @@
 // The PDF engine's main-thread bundle (patched by tools/patch-engine.mjs) and its one shared worker.
 import type * as PdfjsApi from "pdfjs-dist";
+import type { RawItem } from "./textItems";
 // @ts-ignore -- build output of tools/patch-engine.mjs, typed through pdfjs-dist's declarations
 import * as patchedBundle from "./generated/pdf.patched.mjs";
 
@@ -11,6 +12,14 @@ export type {
   PDFWorker,
   RenderTask as EngineRenderTask,
 } from "pdfjs-dist";
+
+/** One page's answer to PageTextsDocument.korviaPageTexts. */
+export type PageTextsAnswer = { readonly items: RawItem[] } | { readonly error: string };
+
+/** Our engine patch: the text items of several pages (0-based indices) in one message. */
+export interface PageTextsDocument {
+  korviaPageTexts(pageIndices: readonly number[]): Promise<PageTextsAnswer[]>;
+}
 
 let shared: PdfjsApi.PDFWorker | null = null;
 

@@ -87,6 +87,10 @@ describe("gaps", () => {
     { name: "touching", a: t("Hello", 100, 27), b: t("World", 127, 27), gap: false },
     { name: "a trailing space already separates", a: t("Hello ", 100, 27), b: t("World", 140, 27), gap: false },
     { name: "right to left: the previous item lies to the right", a: t("b", 100, 10), b: t("a", 80, 10), gap: true },
+    // Space width 3 (height 10): the limit is 1.5 units, not 1.
+    { name: "under half the font's space", a: t("Hel", 100, 15, { spaceWidth: 3 }), b: t("lo", 116.4, 10), gap: false },
+    { name: "over half the next item's space", a: t("Hello", 100, 27), b: t("World", 128.6, 27, { spaceWidth: 3 }), gap: true },
+    { name: "a space width under the height's tenth leaves that limit", a: t("a", 100, 5, { spaceWidth: 1 }), b: t("b", 106.2, 5), gap: true },
     {
       name: "rotated items never get a gap",
       a: t("a", 100, 10, { transform: [0, 10, -10, 0, 100, 100] }),

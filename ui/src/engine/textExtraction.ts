@@ -235,7 +235,10 @@ export function hasGap(prev: RawTextItem, cur: RawTextItem): boolean {
   const prevEnd = prev.transform[4] + Math.abs(prev.width);
   const curEnd = cur.transform[4] + Math.abs(cur.width);
   const distance = Math.max(cur.transform[4] - prevEnd, prev.transform[4] - curEnd);
-  const limit = 0.1 * Math.max(heightOf(prev), heightOf(cur), Math.abs(prev.transform[3]), 1);
+  // Under half the font's own space the glyphs merely sit apart, as shaping or letter spacing
+  // places them; the fraction of the height is the floor for fonts without a space width.
+  const space = Math.max(prev.spaceWidth ?? 0, cur.spaceWidth ?? 0);
+  const limit = Math.max(0.1 * Math.max(heightOf(prev), heightOf(cur), Math.abs(prev.transform[3]), 1), 0.5 * space);
   return distance > limit;
 }
 

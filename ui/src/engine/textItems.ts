@@ -9,6 +9,8 @@ export interface RawTextItem {
   readonly transform: readonly number[];
   readonly hasEOL: boolean;
   readonly fontName?: string;
+  /** The font's space width in the units of `width`, when the font has a plausible one. */
+  readonly spaceWidth?: number;
   /** Per character of str: glyph start and end as fractions of the item's width. */
   readonly charBoxes?: readonly number[];
 }

@@ -1,29 +1,37 @@
 import { describe, expect, test } from "vitest";
-import { TextPass, TextPassStoppedError } from "./textPass";
+import { TextPass, TextPassStoppedError, type TextPassPacing } from "./textPass";
 import { TextStore } from "./textStore";
 import type { PageText } from "./types";
 
 const textOf = (n: number): PageText => ({ text: `page ${n}\n`, runs: [{ str: `page ${n}`, start: 0 }] });
 
-/** A loader whose loads the test settles by hand, recording the order they were asked for. */
+// Small numbers, so every step of the pacing shows in a few pages.
+const PACING: TextPassPacing = { background: 2, first: 1, largest: 4, inFlight: 2 };
+
+/** A loader whose batches the test settles by hand, recording the batches asked for. */
 function manualLoader() {
-  const asked: number[] = [];
-  const pending = new Map<number, { resolve: (t: PageText) => void; reject: (e: unknown) => void }>();
+  const asked: number[][] = [];
+  const pending: { pages: readonly number[]; resolve: (t: (PageText | Error)[]) => void; reject: (e: unknown) => void }[] = [];
+  const take = (first: number) => {
+    const k = pending.findIndex((b) => b.pages[0] === first);
+    if (k < 0) throw new Error(`no batch starts with page ${first}`);
+    return pending.splice(k, 1)[0];
+  };
   return {
     asked,
-    inFlight: () => [...pending.keys()],
-    load: (n: number) =>
-      new Promise<PageText>((resolve, reject) => {
-        asked.push(n);
-        pending.set(n, { resolve, reject });
+    inFlight: () => pending.map((b) => [...b.pages]),
+    load: (pages: readonly number[]) =>
+      new Promise<(PageText | Error)[]>((resolve, reject) => {
+        asked.push([...pages]);
+        pending.push({ pages, resolve, reject });
       }),
-    finish(n: number) {
-      pending.get(n)!.resolve(textOf(n));
-      pending.delete(n);
+    /** Settles the batch that starts with `first`; pages in `broken` answer an error. */
+    finish(first: number, broken: readonly number[] = []) {
+      const batch = take(first);
+      batch.resolve(batch.pages.map((n) => (broken.includes(n) ? new Error(`page ${n} is broken`) : textOf(n))));
     },
-    fail(n: number) {
-      pending.get(n)!.reject(new Error(`page ${n} is broken`));
-      pending.delete(n);
+    fail(first: number) {
+      take(first).reject(new Error("the worker went away"));
     },
   };
 }
@@ -31,55 +39,62 @@ function manualLoader() {
 const tick = () => new Promise((resolve) => setTimeout(resolve, 0));
 
 describe("TextPass", () => {
-  test("reads every page once, in order, with at most the given number in flight", async () => {
+  test("nobody waiting: one background batch at a time, every page once, in order", async () => {
     const texts = new TextStore().documentTexts("doc", 5);
     const loader = manualLoader();
-    const pass = new TextPass(texts, loader.load, 2, 2);
+    const pass = new TextPass(texts, loader.load, PACING);
     pass.start();
     pass.start();
-    expect(loader.inFlight()).toEqual([1, 2]);
-    loader.finish(2);
-    await tick();
-    expect(loader.inFlight()).toEqual([1, 3]);
-    for (const n of [1, 3, 4, 5]) {
-      loader.finish(n);
+    expect(loader.inFlight()).toEqual([[1, 2]]);
+    for (const first of [1, 3, 5]) {
+      loader.finish(first);
       await tick();
     }
     await pass.done;
-    expect(loader.asked).toEqual([1, 2, 3, 4, 5]);
+    expect(loader.asked).toEqual([[1, 2], [3, 4], [5]]);
     expect(texts.complete).toBe(true);
     expect(texts.get(4)?.text).toBe("page 4\n");
   });
 
-  test("nobody waiting, fewer pages are in flight; a caller waiting raises it", async () => {
-    const texts = new TextStore().documentTexts("doc", 9);
+  test("someone waiting: the asked page first, then batches that double, several in flight", async () => {
+    const texts = new TextStore().documentTexts("doc", 20);
     const loader = manualLoader();
-    const pass = new TextPass(texts, loader.load, 4, 1);
-    pass.start();
-    expect(loader.inFlight()).toEqual([1]);
+    const pass = new TextPass(texts, loader.load, PACING);
     const fifth = pass.text(5);
-    expect(loader.inFlight()).toEqual([1, 5, 2, 3]);
+    const eighteenth = pass.text(18);
+    // Sizes 1, 2 and 4: the asked page alone, the next pages, then page 18 ahead of the rest in
+    // the one batch more that a page asked for may take.
+    expect(loader.inFlight()).toEqual([[5], [1, 2], [18, 3, 4, 6]]);
     loader.finish(5);
-    await fifth;
+    expect((await fifth).text).toBe("page 5\n");
+    await tick();
+    // Page 18 still waits and two batches are in flight: nothing more is asked.
+    expect(loader.inFlight()).toEqual([[1, 2], [18, 3, 4, 6]]);
+    loader.finish(18);
+    expect((await eighteenth).text).toBe("page 18\n");
+    await tick();
+    // Nobody waits any more: one batch at a time, of the background size.
+    expect(loader.inFlight()).toEqual([[1, 2]]);
     loader.finish(1);
     await tick();
-    expect(loader.inFlight()).toEqual([2, 3]);
+    expect(loader.inFlight()).toEqual([[7, 8]]);
   });
 
-  test("a page asked for jumps ahead of the pages not begun; a page in flight is shared", async () => {
-    const texts = new TextStore().documentTexts("doc", 10);
+  test("a page asked for while full batches are in flight goes in one batch more", async () => {
+    const texts = new TextStore().documentTexts("doc", 30);
     const loader = manualLoader();
-    const pass = new TextPass(texts, loader.load, 2, 2);
-    pass.start();
-    const seventh = pass.text(7);
+    const pass = new TextPass(texts, loader.load, PACING);
     const first = pass.text(1);
+    expect(loader.inFlight()).toEqual([[1], [2, 3]]);
+    const last = pass.text(30);
+    expect(loader.inFlight()).toEqual([[1], [2, 3], [30, 4, 5, 6]]);
+    const second = pass.text(2);
+    expect(loader.inFlight()).toHaveLength(3);
+    loader.finish(2);
+    expect((await second).text).toBe("page 2\n");
+    loader.finish(30);
     loader.finish(1);
-    await tick();
-    expect(loader.inFlight()).toEqual([2, 7]);
-    expect(loader.asked).toEqual([1, 2, 7]);
-    loader.finish(7);
-    expect((await seventh).text).toBe("page 7\n");
-    expect((await first).text).toBe("page 1\n");
+    expect((await Promise.all([first, last])).map((t) => t.text)).toEqual(["page 1\n", "page 30\n"]);
   });
 
   test("pages already kept are not read again, and asking starts the pass", async () => {
@@ -87,62 +102,59 @@ describe("TextPass", () => {
     const texts = store.documentTexts("doc", 3);
     texts.put(2, textOf(2));
     const loader = manualLoader();
-    const pass = new TextPass(texts, loader.load, 4);
+    const pass = new TextPass(texts, loader.load, PACING);
     expect((await pass.text(2)).text).toBe("page 2\n");
     expect(loader.asked).toEqual([]);
     const third = pass.text(3);
-    expect(loader.inFlight()).toEqual([3, 1]);
+    expect(loader.inFlight()).toEqual([[3], [1]]);
     loader.finish(3);
     loader.finish(1);
     await third;
     await pass.done;
-    expect(loader.asked).toEqual([3, 1]);
+    expect(loader.asked).toEqual([[3], [1]]);
   });
 
-  test("a failed page rejects its callers and the pass goes on", async () => {
-    const texts = new TextStore().documentTexts("doc", 3);
+  test("a page that answers an error, or a batch that fails, rejects those pages only; the pass goes on", async () => {
+    const texts = new TextStore().documentTexts("doc", 5);
     const loader = manualLoader();
-    const pass = new TextPass(texts, loader.load, 1);
-    const second = pass.text(2);
-    loader.fail(2);
-    await expect(second).rejects.toThrow("page 2 is broken");
-    await expect(pass.text(2)).rejects.toThrow("could not be read");
-    loader.finish(1);
-    await tick();
-    loader.finish(3);
+    const pass = new TextPass(texts, loader.load, { ...PACING, first: 2 });
+    const pages = [1, 2, 3, 4, 5].map((n) => pass.text(n).then((t) => t.text, (e: Error) => e.message));
+    expect(loader.inFlight()).toEqual([[1, 2], [3, 4, 5]]);
+    loader.finish(1, [2]);
+    loader.fail(3);
+    expect(await Promise.all(pages)).toEqual(["page 1\n", "page 2 is broken", ...Array(3).fill("the worker went away")]);
     await pass.done;
-    expect([texts.get(1), texts.get(2), texts.get(3)].map((t) => t?.text)).toEqual(["page 1\n", undefined, "page 3\n"]);
+    await expect(pass.text(2)).rejects.toThrow("The text of page 2 could not be read.");
+    expect([1, 2, 3].map((n) => texts.get(n)?.text)).toEqual(["page 1\n", undefined, undefined]);
+    expect(loader.asked).toEqual([[1, 2], [3, 4, 5]]);
   });
 
   test("stop rejects the callers waiting and asks for nothing more", async () => {
     const texts = new TextStore().documentTexts("doc", 4);
     const loader = manualLoader();
-    const pass = new TextPass(texts, loader.load, 1);
+    const pass = new TextPass(texts, loader.load, PACING);
     const waiting = pass.text(3);
     pass.stop();
     await expect(waiting).rejects.toBeInstanceOf(TextPassStoppedError);
     await expect(pass.text(4)).rejects.toBeInstanceOf(TextPassStoppedError);
     loader.finish(3);
+    loader.finish(1);
     await pass.done;
-    expect(loader.asked).toEqual([3]);
+    expect(loader.asked).toEqual([[3], [1, 2]]);
     expect(texts.get(3)).toBeUndefined();
   });
 
-  test("a store out of room ends the pass after handing out the page it holds", async () => {
+  test("a store out of room hands out the pages of the batch, keeps what fits and ends the pass", async () => {
     // Room for exactly one page of this size (64 + 14 + 48 + 12 bytes).
-    const texts = new TextStore(140).documentTexts("doc", 3);
+    const texts = new TextStore(140).documentTexts("doc", 6);
     const loader = manualLoader();
-    const pass = new TextPass(texts, loader.load, 1);
-    const first = pass.text(1);
+    const pass = new TextPass(texts, loader.load, { ...PACING, first: 3 });
+    const pages = [1, 2, 3].map((n) => pass.text(n));
     loader.finish(1);
-    await first;
-    await tick();
-    const second = pass.text(2);
-    loader.finish(2);
-    expect((await second).text).toBe("page 2\n");
+    expect((await Promise.all(pages)).map((t) => t.text)).toEqual(["page 1\n", "page 2\n", "page 3\n"]);
     await pass.done;
     expect(pass.stopped).toBe(true);
-    expect(texts.get(2)).toBeUndefined();
-    expect(loader.asked).toEqual([1, 2]);
+    expect([1, 2].map((n) => texts.get(n)?.text)).toEqual(["page 1\n", undefined]);
+    expect(loader.asked).toEqual([[1, 2, 3], [4, 5, 6]]);
   });
 });

@@ -4,12 +4,15 @@ import { useEffect, useMemo, useRef, useState, type PointerEvent as ReactPointer
 import type { EditableDocument } from "../document/editableDocument";
 import type { PageRef } from "../document/pageRef";
 import { viewRotationOf } from "../document/viewTransform";
+import type { TextBaseline } from "../engine";
+import { snapMovedSignature } from "../signatures/placement";
 import { useStore } from "../state/useStore";
+import { signatureFonts } from "../text/fonts";
 import { moveItem, resizeItem, type Handle } from "./editing";
 import { NoteEditor } from "../text/NoteEditor";
 import { noteCardPosition } from "../text/editorPlacement";
 import { TextBoxEditor } from "../text/TextBoxEditor";
-import { loadFonts } from "../text/textService";
+import { fontsReady, loadFonts } from "../text/textService";
 import { boxFrame } from "./boxFrame";
 import { addMarkup, commitTextBox, select, updateMarkup, updateSelected, type TextBoxEdit } from "./editor";
 import { boundingBox } from "./geometry";
@@ -18,10 +21,11 @@ import { applyMatrix, mapRect } from "./matrix";
 import { MarkupOverlay, svgMatrix } from "./MarkupOverlay";
 import { fileSelectionId, refsToHide, resolveSelection } from "./pageMarkup";
 import { SelectionFrame } from "./SelectionFrame";
+import { SignatureSurface } from "./SignatureSurface";
 import type { TextDrawing } from "./textDrawing";
 import { isPointerTool, type MarkupToolStore } from "./toolState";
 import { ToolSurface } from "./ToolSurface";
-import { MARKUP_SUBTYPES, type FileAnnotation, type FreeTextItem, type MarkupItem, type Matrix } from "./types";
+import { MARKUP_SUBTYPES, type FileAnnotation, type FreeTextItem, type MarkupItem, type Matrix, type SignatureItem } from "./types";
 
 /** A press must travel this far (screen pixels) before it drags. */
 const DRAG_THRESHOLD = 3;
@@ -80,6 +84,36 @@ function usePageData(doc: EditableDocument, entry: PageRef) {
   return { view, files };
 }
 
+/** The text baselines of the entry's source page, fetched only while `wanted`; empty until known. */
+function useTextBaselines(doc: EditableDocument, entry: PageRef, wanted: boolean): readonly TextBaseline[] {
+  const source = entry.kind === "source" ? `${entry.source}:${entry.index}` : "blank";
+  const [known, setKnown] = useState<{ source: string; list: readonly TextBaseline[] } | null>(null);
+  const have = known?.source === source;
+  useEffect(() => {
+    if (!wanted || have) return;
+    const n = doc.pages.findIndex((p) => p.id === entry.id) + 1;
+    if (n === 0) return;
+    let live = true;
+    doc.getTextBaselines(n).then(
+      (list) => live && setKnown({ source, list }),
+      () => live && setKnown({ source, list: [] }),
+    );
+    return () => {
+      live = false;
+    };
+    // The baselines belong to the source page, not to this version of the entry.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [doc, source, wanted, have]);
+  return have ? known.list : [];
+}
+
+/** A moved signature snaps onto the text; typed art only once its fonts say where its baseline is. */
+function snapMoved(item: MarkupItem, baselines: readonly TextBaseline[]): MarkupItem {
+  if (item.kind !== "signature") return item;
+  const registry = item.art.type === "text" ? fontsReady(signatureFonts(item.art.font)) : undefined;
+  return snapMovedSignature(item, baselines, registry);
+}
+
 export function MarkupLayer(props: MarkupLayerProps) {
   const { doc, tools, entry, width, height, cssScale, hideMarkup, text } = props;
   const settings = useStore(tools);
@@ -102,6 +136,11 @@ export function MarkupLayer(props: MarkupLayerProps) {
   const isOwn = selectedItem !== null && items.some((i) => i.id === selectedItem.id);
   const draggedId = drag && moved.current ? drag.item.id : null;
   const editedId = textEdit?.item.id ?? null;
+  const placing = settings.open && settings.tool === "signature" ? settings.signatureArt : null;
+  const baselines = useTextBaselines(doc, entry, placing !== null || selectedItem?.kind === "signature");
+  // Read when a drag moves, which may start before the baselines arrive.
+  const baselinesNow = useRef(baselines);
+  baselinesNow.current = baselines;
 
   // The converted item of a selected file annotation is drawn here while the page leaves it out;
   // the box in the text box editor is the editor's to show.
@@ -143,7 +182,7 @@ export function MarkupLayer(props: MarkupLayerProps) {
     const viewMatrix = view.matrix;
     const change = handle
       ? (i: MarkupItem, dx: number, dy: number) => resizeItem(i, handle, dx, dy, viewMatrix)
-      : (i: MarkupItem, dx: number, dy: number) => moveItem(i, dx, dy, viewMatrix);
+      : (i: MarkupItem, dx: number, dy: number) => snapMoved(moveItem(i, dx, dy, viewMatrix), baselinesNow.current);
     setDrag({ pointerId: event.pointerId, x: event.clientX, y: event.clientY, item, handle, change });
   };
 
@@ -236,9 +275,22 @@ export function MarkupLayer(props: MarkupLayerProps) {
     });
   };
 
+  const onPlaceSignature = (item: SignatureItem) => {
+    void addMarkup(doc, [{ pageId: entry.id, item }]).then((done) => {
+      if (!done) return;
+      tools.set({ tool: "select", signatureArt: null });
+      select(doc, { pageId: entry.id, id: item.id });
+    });
+  };
+
   const frameItem = preview ?? selectedItem;
   return (
-    <div ref={root} className={`markup-layer${interactive ? " interactive" : ""}`} data-page-id={entry.id}>
+    <div
+      ref={root}
+      className={`markup-layer${interactive ? " interactive" : ""}`}
+      data-page-id={entry.id}
+      data-view-rotation={viewRotationOf(view.matrix)}
+    >
       <MarkupOverlay items={drawn} matrix={css} width={width} height={height} text={text} />
       {preview && <MarkupOverlay items={[preview]} matrix={css} width={width} height={height} text={text} />}
       <svg
@@ -286,7 +338,18 @@ export function MarkupLayer(props: MarkupLayerProps) {
           onCommit={(text) => onTextCommit(textEdit, text)}
         />
       )}
-      {pointerTool && (
+      {placing && (
+        <SignatureSurface
+          art={placing}
+          view={view.matrix}
+          page={{ viewWidth: width / cssScale, viewHeight: height / cssScale }}
+          cssScale={cssScale}
+          baselines={viewRotationOf(view.matrix) === 0 ? baselines : []}
+          text={text}
+          onPlace={onPlaceSignature}
+        />
+      )}
+      {pointerTool && settings.tool !== "signature" && (
         <ToolSurface
           tool={settings.tool}
           settings={settings}

@@ -1,10 +1,7 @@
-// The drawing surface over a page while a pointer tool is active: it captures the pointer, so a
-// stroke that leaves the page keeps drawing, and shows the item live as it is drawn.
+// The drawing surface over a page while a pointer tool other than Signature is active: it captures
+// the pointer, so a stroke that leaves the page keeps drawing, and shows the item live as it is drawn.
 import { useRef, useState, type PointerEvent as ReactPointerEvent } from "react";
 import { viewRotationOf } from "../document/viewTransform";
-import { placedSignature } from "../signatures/placement";
-import { signatureFonts } from "../text/fonts";
-import { fontsReady } from "../text/textService";
 import { dragEnd, inkStroke, newTextBoxView, type DragShape } from "./drawing";
 import { nextMarkupId } from "./ids";
 import { applyMatrix, boxOfPoints, invertMatrix, mapRect } from "./matrix";
@@ -105,14 +102,6 @@ export function ToolSurface(props: ToolSurfaceProps) {
       onItem({ id: nextMarkupId(), kind: "note", color: NOTE_COLOR, opacity: 1, at, text: "" }, "note");
       return;
     }
-    if (tool === "signature" && settings.signatureArt) {
-      const art = settings.signatureArt;
-      const fonts = art.type === "text" ? fontsReady(signatureFonts(art.font)) : undefined;
-      const pageView = { view, width: page.viewWidth, height: page.viewHeight };
-      const item = placedSignature(art, point, pageView, viewRotationOf(view), nextMarkupId(), fonts);
-      if (item) onItem(item, "shape");
-      return;
-    }
     if (tool !== "ink" && tool !== "text" && !isShape(tool)) return;
     event.currentTarget.setPointerCapture(event.pointerId);
     gesture.current = { pointerId: event.pointerId, start: point, points: [point], current: point, shift: event.shiftKey };
@@ -143,7 +132,7 @@ export function ToolSurface(props: ToolSurfaceProps) {
     if (gesture.current?.pointerId === event.pointerId) end(false);
   };
 
-  const cursor = tool === "text" ? " text" : tool === "note" || tool === "signature" ? " copy" : "";
+  const cursor = tool === "text" ? " text" : tool === "note" ? " copy" : "";
   const css: Matrix = [view[0] * cssScale, view[1] * cssScale, view[2] * cssScale, view[3] * cssScale, view[4] * cssScale, view[5] * cssScale];
   return (
     <div

@@ -44,6 +44,12 @@ export function createMarkupToolStore(): MarkupToolStore {
   return new Store<MarkupToolState>(INITIAL_TOOL_STATE);
 }
 
+/** Opening or closing the markup bar; closing it ends the placement of a signature. */
+export function toggledBar(state: MarkupToolState): Partial<MarkupToolState> {
+  if (!state.open) return { open: true };
+  return { open: false, signatureArt: null, ...(state.tool === "signature" ? { tool: "select" as const } : {}) };
+}
+
 export const HIGHLIGHT_COLORS: readonly ColorString[] = ["#ffd400", "#5fd068", "#4fb3ff", "#ff6fae"];
 export const OTHER_COLORS: readonly ColorString[] = ["#e5322d", "#f28c28", "#ffd400", "#2fa84f", "#2b7de9", "#8e44ad", "#000000"];
 export const LINE_WIDTHS: readonly number[] = [1, 2, 3, 5, 8];

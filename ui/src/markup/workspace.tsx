@@ -11,7 +11,7 @@ import { MarkupLayer } from "./MarkupLayer";
 import { resolveSelection } from "./pageMarkup";
 import type { TextDrawing } from "./textDrawing";
 import { markSelectedText } from "./textSelection";
-import { isTextMarkupTool, type MarkupTool, type MarkupToolStore } from "./toolState";
+import { isTextMarkupTool, toggledBar, type MarkupTool, type MarkupToolStore } from "./toolState";
 
 /** Targets whose presses keep the markup selection. */
 const KEEPS_SELECTION = ".markup-hit, .markup-handle, .markup-bar, .markup-editor, [role='menu'], [role='dialog']";
@@ -33,11 +33,12 @@ export function markupCommands(doc: EditableDocument, tools: MarkupToolStore, hi
   };
   return {
     chooseTool: (tool) => {
-      tools.set({ tool });
+      // Any other tool ends the placement of a signature.
+      tools.set(tool === "signature" ? { tool } : { tool, signatureArt: null });
       if (tool !== "select") showMarkup();
       applyTextMarkup(tool);
     },
-    toggleBar: () => tools.set({ open: !tools.get().open }),
+    toggleBar: () => tools.set(toggledBar(tools.get())),
     deleteSelected: () => {
       if (!selectionOf(doc)) return false;
       void deleteSelected(doc);
@@ -46,11 +47,15 @@ export function markupCommands(doc: EditableDocument, tools: MarkupToolStore, hi
     escape: () => {
       const active = document.activeElement;
       if (active?.closest(".markup-editor")) return false;
+      const state = tools.get();
+      if (state.tool === "signature" && state.signatureArt) {
+        tools.set({ tool: "select", signatureArt: null });
+        return true;
+      }
       if (selectionOf(doc)) {
         select(doc, null);
         return true;
       }
-      const state = tools.get();
       if (state.open && state.tool !== "select") {
         tools.set({ tool: "select" });
         return true;

@@ -1,10 +1,11 @@
 import { DropdownMenu } from "radix-ui";
+import type { Store } from "../state/store";
 import { useStore } from "../state/useStore";
-import { MARGIN_CHOICES, marginLabel, printSettingsStore, setMarginIn } from "./printSettings";
+import { MARGIN_CHOICES, marginLabel, type PrintSettings } from "./printSettings";
 
 /** "Print margins" of the More menu: one check item per offered margin. */
-export function PrintMarginsSubmenu() {
-  const { marginIn } = useStore(printSettingsStore);
+export function PrintMarginsSubmenu({ settings }: { settings: Store<PrintSettings> }) {
+  const { marginIn } = useStore(settings);
   return (
     <DropdownMenu.Sub>
       <DropdownMenu.SubTrigger className="menu-item">
@@ -17,7 +18,7 @@ export function PrintMarginsSubmenu() {
               key={value}
               className="menu-item"
               checked={marginIn === value}
-              onCheckedChange={() => setMarginIn(value)}
+              onCheckedChange={() => settings.set({ marginIn: value })}
             >
               <DropdownMenu.ItemIndicator className="menu-check">✓</DropdownMenu.ItemIndicator>
               {marginLabel(value)}

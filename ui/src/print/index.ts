@@ -4,23 +4,29 @@ import { showToast } from "../state/messages";
 import type { WriterDeps } from "../writer";
 import { PrintFlow } from "./printFlow";
 import { hostPrinting } from "./printHost";
-import { printSettingsStore } from "./printSettings";
+import { browserStorage, createPrintSettings, type SettingsStorage } from "./printSettings";
 
 export { PrintFlow } from "./printFlow";
 export { PrintProgressDialog } from "./PrintProgressDialog";
 export { PrintMarginsSubmenu } from "./PrintMarginsSubmenu";
 export type { PrintableDocument, PrintFlowDeps, PrintHost } from "./printFlow";
+export type { PrintSettings } from "./printSettings";
 
 /**
  * The window's print flow: an unchanged document prints its file's own bytes, an edited one the
- * file the writer builds from its current pages and markup.
+ * file the writer builds from its current pages and markup. The flow owns the "Print margins"
+ * setting, loaded from and kept in `storage`.
  */
-export function createPrintFlow(writerDeps: () => WriterDeps, host = hostPrinting): PrintFlow {
+export function createPrintFlow(
+  writerDeps: () => WriterDeps,
+  host = hostPrinting,
+  storage: SettingsStorage | null = browserStorage(),
+): PrintFlow {
   return new PrintFlow({
     host,
     // The writer and its PDF library load on the first print, not with the window.
     bytesForPrinting: async (doc) => (await import("../writer")).bytesForPrinting(doc, writerDeps()),
-    marginIn: () => printSettingsStore.get().marginIn,
+    settings: createPrintSettings(storage),
     showToast,
   });
 }

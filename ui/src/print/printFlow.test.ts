@@ -1,5 +1,6 @@
 import { describe, expect, it, vi } from "vitest";
 import type { PageRef } from "../document/pageRef";
+import { Store } from "../state/store";
 import { PrintFlow, type PrintableDocument, type PrintHost, type PrintProgressPayload } from "./printFlow";
 
 function fakeDocument(sizes: readonly { width: number; height: number }[]): PrintableDocument {
@@ -41,7 +42,7 @@ function makeFlow(host: PrintHost, bytes?: () => Promise<Uint8Array>) {
   const flow = new PrintFlow({
     host,
     bytesForPrinting: bytes ?? (async (doc) => doc.main.source.readRange(0, doc.main.source.size)),
-    marginIn: () => 0.5,
+    settings: new Store({ marginIn: 0.5 }),
     showToast: (text) => toasts.push(text),
   });
   return { flow, toasts };

@@ -7,6 +7,7 @@ import type { WritableDocument } from "../writer";
 import type { PrintDialogRequest } from "./printHost";
 import { Store } from "../state/store";
 import { IDLE_PROGRESS, presetLandscape, printScale, sheetOrientation, type PrintProgress } from "./printLayout";
+import type { PrintSettings } from "./printSettings";
 
 /** What printing reads of a document: what the writer needs, plus page sizes and pictures. */
 export interface PrintableDocument extends WritableDocument {
@@ -36,7 +37,8 @@ export interface PrintFlowDeps {
   readonly host: PrintHost;
   /** The document as the user sees it: its file's bytes, or a new file when it has edits. */
   bytesForPrinting(doc: PrintableDocument): Promise<Uint8Array>;
-  marginIn(): number;
+  /** The "Print margins" setting; the flow owns it for the window. */
+  readonly settings: Store<PrintSettings>;
   showToast(text: string): void;
   /** The page the print layout is built in (the real window by default). */
   readonly page?: { readonly document: Document; readonly window: Window };
@@ -61,13 +63,16 @@ function imageLoaded(image: HTMLImageElement): Promise<void> {
 
 export class PrintFlow {
   readonly progress = new Store<PrintProgress>(IDLE_PROGRESS);
+  readonly settings: Store<PrintSettings>;
   private busy = false;
   private nativeCancelled = false;
   private systemCancelled = false;
   private cleanupLayout: (() => void) | null = null;
   private available: Promise<boolean> | null = null;
 
-  constructor(private readonly deps: PrintFlowDeps) {}
+  constructor(private readonly deps: PrintFlowDeps) {
+    this.settings = deps.settings;
+  }
 
   /** Prints `doc`; `currentPage` (1-based) is the page the viewer shows, for the dialog. */
   async print(doc: PrintableDocument, currentPage: number): Promise<void> {
@@ -105,7 +110,7 @@ export class PrintFlow {
         pageCount,
         currentPage: Math.min(Math.max(currentPage, 1), Math.max(pageCount, 1)),
         landscape: presetLandscape(sizes),
-        marginIn: this.deps.marginIn(),
+        marginIn: this.settings.get().marginIn,
         docName: doc.main.source.name,
         password: doc.main.password ?? null,
       });
@@ -139,7 +144,7 @@ export class PrintFlow {
 
     const root = page.createElement("div");
     root.id = "print-root";
-    root.style.setProperty("--print-margin", `${this.deps.marginIn()}in`);
+    root.style.setProperty("--print-margin", `${this.settings.get().marginIn}in`);
     const urls: string[] = [];
     const cleanup = (): void => {
       root.remove();

@@ -6,10 +6,11 @@ import { useStore } from "../state/useStore";
 import { ABOUT_COMPONENTS, displayLink } from "./aboutComponents";
 import { errorMessage } from "./errors";
 import { Logo } from "./Logo";
-import { shellUiStore } from "./shellState";
+import { useShell } from "./ShellContext";
 
 export function AboutDialog() {
-  const { aboutOpen } = useStore(shellUiStore);
+  const { shell } = useShell();
+  const { aboutOpen } = useStore(shell.overlays);
   const [version, setVersion] = useState<string | null>(null);
 
   useEffect(() => {
@@ -25,7 +26,7 @@ export function AboutDialog() {
   };
 
   return (
-    <Dialog.Root open={aboutOpen} onOpenChange={(open) => shellUiStore.set({ aboutOpen: open })}>
+    <Dialog.Root open={aboutOpen} onOpenChange={(open) => shell.overlays.set({ aboutOpen: open })}>
       <Dialog.Portal>
         <Dialog.Overlay className="dialog-overlay" />
         <Dialog.Content className="dialog about-dialog" aria-describedby={undefined}>

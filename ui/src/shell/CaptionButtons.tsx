@@ -1,7 +1,7 @@
 import { closeWindow, minimizeWindow, toggleMaximizeWindow } from "../host/window";
 import { useStore } from "../state/useStore";
 import { CloseIcon, MaximizeIcon, MinimizeIcon, RestoreIcon } from "./icons";
-import { chromeStore } from "./shellState";
+import { useShell } from "./ShellContext";
 
 function ignoreFailure(action: () => Promise<void>): () => void {
   return () => {
@@ -10,7 +10,8 @@ function ignoreFailure(action: () => Promise<void>): () => void {
 }
 
 export function CaptionButtons() {
-  const { maximized } = useStore(chromeStore);
+  const { shell } = useShell();
+  const { maximized } = useStore(shell.chrome);
   return (
     <div className="caption-buttons">
       <button type="button" className="caption-button" aria-label="Minimize" title="Minimize" onClick={ignoreFailure(minimizeWindow)}>

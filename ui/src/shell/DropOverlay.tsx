@@ -1,8 +1,9 @@
 import { useStore } from "../state/useStore";
-import { shellUiStore } from "./shellState";
+import { useShell } from "./ShellContext";
 
 export function DropOverlay() {
-  const { dropOverlay } = useStore(shellUiStore);
+  const { shell } = useShell();
+  const { dropOverlay } = useStore(shell.overlays);
   if (!dropOverlay) return null;
   return (
     <div className="drop-overlay" aria-hidden="true">

@@ -6,7 +6,6 @@ import { PageNumberField } from "../viewer/PageNumberField";
 import * as act from "./actions";
 import { MoreIcon } from "./icons";
 import { useShell } from "./ShellContext";
-import { shellUiStore } from "./shellState";
 import type { TitleBarLayout } from "./titleBarLayout";
 import { useActiveReady } from "./useTabs";
 
@@ -81,7 +80,7 @@ function PagesSubmenu() {
 
 export function MoreMenu({ layout }: { layout: TitleBarLayout }) {
   const { shell } = useShell();
-  const { moreOpen } = useStore(shellUiStore);
+  const { moreOpen } = useStore(shell.overlays);
   const features = useStore(shell.features);
   const { on: dark } = useStore(shell.switches.darkPages);
   const { hidden } = useStore(shell.switches.hideMarkup);
@@ -92,7 +91,7 @@ export function MoreMenu({ layout }: { layout: TitleBarLayout }) {
   const movedButtons = ready !== null && layout.pageButtonsInMenu;
 
   return (
-    <DropdownMenu.Root open={moreOpen} onOpenChange={(open) => shellUiStore.set({ moreOpen: open })}>
+    <DropdownMenu.Root open={moreOpen} onOpenChange={(open) => shell.overlays.set({ moreOpen: open })}>
       <DropdownMenu.Trigger asChild>
         <button type="button" className="tool-button" aria-label="More">
           <MoreIcon />
@@ -108,7 +107,7 @@ export function MoreMenu({ layout }: { layout: TitleBarLayout }) {
                   session={session}
                   registerInput={shell.pageNumberField.register}
                   inMenu
-                  onEnter={() => shellUiStore.set({ moreOpen: false })}
+                  onEnter={() => shell.overlays.set({ moreOpen: false })}
                 />
               )}
             </div>
@@ -142,11 +141,11 @@ export function MoreMenu({ layout }: { layout: TitleBarLayout }) {
             <DropdownMenu.ItemIndicator className="menu-check">✓</DropdownMenu.ItemIndicator>
             Hide markup
           </DropdownMenu.CheckboxItem>
-          <PrintMarginsSubmenu />
+          {features.printSettings && <PrintMarginsSubmenu settings={features.printSettings} />}
           <DropdownMenu.Separator className="menu-separator" />
           {features.updateMenu && <Item label={features.updateMenu.label} disabled={features.updateMenu.disabled} onSelect={features.updateMenu.run} />}
           <Item label="Send feedback" onSelect={act.feedback} />
-          <Item label="About Korvia Viewer" onSelect={act.openAbout} />
+          <Item label="About Korvia Viewer" onSelect={() => act.openAbout(shell)} />
         </DropdownMenu.Content>
       </DropdownMenu.Portal>
     </DropdownMenu.Root>

@@ -1,11 +1,12 @@
 import { maximizeVertically } from "../host/commands";
 import { startResizeTop } from "../host/window";
 import { useStore } from "../state/useStore";
-import { chromeStore } from "./shellState";
+import { useShell } from "./ShellContext";
 
 /** The frameless window's top edge: press to resize from the top, double-click to fill the height. */
 export function ResizeStrip() {
-  const { captionButtons, maximized } = useStore(chromeStore);
+  const { shell } = useShell();
+  const { captionButtons, maximized } = useStore(shell.chrome);
   if (!captionButtons || maximized) return null;
   return (
     <div

@@ -17,7 +17,6 @@ import {
 import { MoreMenu } from "./MoreMenu";
 import { PageNumberField } from "../viewer/PageNumberField";
 import { useShell } from "./ShellContext";
-import { chromeStore } from "./shellState";
 import { titleBarLayout } from "./titleBarLayout";
 import { ToolButton } from "./ToolButton";
 import { useActiveSession, useTabs } from "./useTabs";
@@ -63,7 +62,7 @@ export function TitleBar() {
   const [ref, width] = useWidth<HTMLElement>();
   const { active } = useTabs();
   const ready = session !== null;
-  const { captionButtons } = useStore(chromeStore);
+  const { captionButtons } = useStore(shell.chrome);
   const { open: sidebarOpen } = useStore(shell.sidebar);
   const features = useStore(shell.features);
   const layout = titleBarLayout({ width, ready, thumbnails: sidebarOpen && thumbnails });

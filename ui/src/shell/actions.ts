@@ -10,7 +10,6 @@ import { pickPdfFiles } from "./filePicking";
 import { toastPageCommands } from "./pageCommands";
 import { saveTab } from "./save";
 import type { Shell } from "./shell";
-import { shellUiStore } from "./shellState";
 import type { SaveMode } from "./tabStore";
 
 export async function saveActive(shell: Shell, mode: SaveMode): Promise<boolean> {
@@ -88,8 +87,8 @@ export function toggleHideMarkup(shell: Shell): void {
   hideMarkup.set({ hidden: !hideMarkup.get().hidden });
 }
 
-export function openAbout(): void {
-  shellUiStore.set({ aboutOpen: true, moreOpen: false });
+export function openAbout(shell: Shell): void {
+  shell.overlays.set({ aboutOpen: true, moreOpen: false });
 }
 
 export function undo(shell: Shell): void {
@@ -108,6 +107,6 @@ export function notices(): void {
   openThirdPartyNotices().catch((err: unknown) => showToast(errorMessage(err)));
 }
 
-export function openMoreMenu(): void {
-  shellUiStore.set({ moreOpen: true });
+export function openMoreMenu(shell: Shell): void {
+  shell.overlays.set({ moreOpen: true });
 }

@@ -5,7 +5,7 @@ import { createDocumentEngine } from "../engine/documentEngine";
 import { browserFileSource } from "../engine/fileSource";
 import { createCanvasPainter } from "../markup/canvasPainter";
 import { shapedTextDrawing } from "../text/shapedTextDrawing";
-import type { MarkupToolStore } from "../markup/toolState";
+import { toggledBar, type MarkupToolStore } from "../markup/toolState";
 import { markupCommands } from "../markup/workspace";
 import type { PrintFlow } from "../print";
 import type { DocumentSession } from "../session/documentSession";
@@ -55,7 +55,7 @@ export function markupFeatures(tools: MarkupToolStore): ShellFeatures {
     deleteSelectedMarkup: (session) => commands(session).deleteSelected(),
     markupEscape: (session) => commands(session).escape(),
     moveSelectedMarkup: (session, dx, dy) => commands(session).nudge(dx, dy),
-    toggleMarkupToolbar: () => tools.set({ open: !tools.get().open }),
+    toggleMarkupToolbar: () => tools.set(toggledBar(tools.get())),
     markupToolbarOpen: tools.get().open,
   };
 }
@@ -65,9 +65,10 @@ export function followMarkupBar(tools: MarkupToolStore, features: Store<ShellFea
   return tools.subscribe(({ open }) => features.set({ markupToolbarOpen: open }));
 }
 
-/** The shell's "Print…" item and Ctrl P, for the active tab's session. */
+/** The shell's "Print…" item and Ctrl P, for the active tab's session, and the "Print margins" setting. */
 export function printFeatures(flow: PrintFlow): ShellFeatures {
   return {
     print: (session: DocumentSession) => void flow.print(session.document, session.viewerState.get().page),
+    printSettings: flow.settings,
   };
 }

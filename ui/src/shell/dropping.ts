@@ -7,7 +7,6 @@ import { showToast } from "../state/messages";
 import { sessionPageCommands } from "./actions";
 import { errorMessage } from "./errors";
 import { isPdfFile, type Shell } from "./shell";
-import { shellUiStore } from "./shellState";
 
 export interface DropSources {
   hostSource(path: string): Promise<FileSource>;
@@ -55,7 +54,7 @@ export function installDropping(shell: Shell, sources: DropSources, target: Wind
   let depth = 0;
   const hide = () => {
     depth = 0;
-    shellUiStore.set({ dropOverlay: false });
+    shell.overlays.set({ dropOverlay: false });
     shell.activeSession?.dropTarget.endFileDrag();
   };
 
@@ -69,7 +68,7 @@ export function installDropping(shell: Shell, sources: DropSources, target: Wind
     event.preventDefault();
     if (event.dataTransfer) event.dataTransfer.dropEffect = "copy";
     const overList = shell.activeSession?.dropTarget.trackFileDrag(event.clientX, event.clientY) ?? false;
-    shellUiStore.set({ dropOverlay: !overList });
+    shell.overlays.set({ dropOverlay: !overList });
   };
   const onLeave = (event: DragEvent) => {
     if (!carriesFiles(event)) return;

@@ -3,12 +3,16 @@
 // a label that changes). A missing one hides or disables its menu items and leaves its keys
 // unhandled.
 import type { DocumentSession } from "../session/documentSession";
+import type { PrintSettings } from "../print/printSettings";
+import type { Store } from "../state/store";
 import type { SaveRoutine } from "./save";
 
 export interface ShellFeatures {
   /** The save routine of the saving area. */
   readonly saveRoutine?: SaveRoutine;
   readonly print?: (session: DocumentSession) => void;
+  /** The "Print margins" setting of the print flow. */
+  readonly printSettings?: Store<PrintSettings>;
   /** Deletes the selected markup item; answers false when none is selected. */
   readonly deleteSelectedMarkup?: (session: DocumentSession) => boolean;
   /** Escape for the markup tools; answers false when it did nothing. */

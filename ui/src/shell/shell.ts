@@ -11,6 +11,7 @@ import { Store } from "../state/store";
 import { errorMessage } from "./errors";
 import type { ShellFeatures } from "./features";
 import { saveTab } from "./save";
+import { createChromeStore, createShellUiStore, type ChromeState, type ShellUiState } from "./shellState";
 import { TabStore, type SaveMode, type TabStoreDeps } from "./tabStore";
 
 /** Only PDF files are taken from a browser drop or picker. */
@@ -57,6 +58,10 @@ export class Shell {
   /** The sidebar's settings, shared by every tab. */
   readonly sidebar: Store<SidebarStateValue>;
   readonly features: Store<ShellFeatures>;
+  /** The window chrome: caption buttons, maximised state. */
+  readonly chrome: Store<ChromeState> = createChromeStore();
+  /** The About dialog, the "More" menu and the drop overlay. */
+  readonly overlays: Store<ShellUiState> = createShellUiStore();
   /** The page-number field of the title bar or the "More" menu, for Ctrl+G. */
   readonly pageNumberField = new ElementSlot<HTMLInputElement>();
   private filePicker: (() => void) | null = null;

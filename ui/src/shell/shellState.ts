@@ -9,12 +9,18 @@ export interface ChromeState {
   readonly maximized: boolean;
 }
 
-export const chromeStore = new Store<ChromeState>({ os: "", backdrop: false, captionButtons: false, maximized: false });
-
 export interface ShellUiState {
   readonly aboutOpen: boolean;
   readonly moreOpen: boolean;
   readonly dropOverlay: boolean;
 }
 
-export const shellUiStore = new Store<ShellUiState>({ aboutOpen: false, moreOpen: false, dropOverlay: false });
+/** The window chrome as the host describes it; one per shell. */
+export function createChromeStore(): Store<ChromeState> {
+  return new Store<ChromeState>({ os: "", backdrop: false, captionButtons: false, maximized: false });
+}
+
+/** Which of the shell's own overlays are open; one per shell. */
+export function createShellUiStore(): Store<ShellUiState> {
+  return new Store<ShellUiState>({ aboutOpen: false, moreOpen: false, dropOverlay: false });
+}

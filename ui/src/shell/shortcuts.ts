@@ -26,7 +26,7 @@ export function shortcutTable(shell: Shell): ShortcutTable {
   const focusPageField = () => {
     const input = shell.pageNumberField.element;
     if (input) input.focus();
-    else act.openMoreMenu();
+    else act.openMoreMenu(shell);
   };
   const pageOp = (op: (commands: ReturnType<typeof act.sessionPageCommands>) => void) => () => {
     const commands = act.pageCommandsOfActive(shell);

@@ -11,7 +11,6 @@ import {
 } from "../host/window";
 import { afterFirstFrame } from "./firstFrame";
 import type { Shell } from "./shell";
-import { chromeStore } from "./shellState";
 import { windowTitle } from "./windowTitle";
 
 const QUIET_UPDATE_CHECK_MS = 5000;
@@ -61,7 +60,7 @@ export function startShell(shell: Shell): () => void {
     const root = document.documentElement;
     root.dataset.os = info.os;
     if (info.backdrop) root.dataset.backdrop = "true";
-    chromeStore.set({ os: info.os, backdrop: info.backdrop, captionButtons: shell.host && info.os !== "macos" });
+    shell.chrome.set({ os: info.os, backdrop: info.backdrop, captionButtons: shell.host && info.os !== "macos" });
   }, warn("platform_info"));
 
   afterFirstFrame(() => {
@@ -71,8 +70,8 @@ export function startShell(shell: Shell): () => void {
   takePendingFiles().then((paths) => shell.openPaths(paths), warn("take_pending_files"));
   stops.push(onOpenFiles((paths) => shell.openPaths(paths)));
 
-  isWindowMaximized().then((maximized) => chromeStore.set({ maximized }), warn("window_is_maximized"));
-  stops.push(onMaximizedChange((maximized) => chromeStore.set({ maximized })));
+  isWindowMaximized().then((maximized) => shell.chrome.set({ maximized }), warn("window_is_maximized"));
+  stops.push(onMaximizedChange((maximized) => shell.chrome.set({ maximized })));
 
   setCloseGuard(true).catch(warn("the close guard"));
   stops.push(

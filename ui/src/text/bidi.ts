@@ -45,10 +45,27 @@ export function codePointAtUnit(text: string, i: number): number {
   return text.codePointAt(i) as number;
 }
 
+const CLASS_NAMES: readonly BidiClass[] = ["L", "R", "AL", "EN", "AN", "ES", "CS", "ET", "WS", "ON", "NSM"];
+// The classes of the Basic Multilingual Plane as indexes into CLASS_NAMES, worked out once.
+let bmpClasses: Uint8Array | null = null;
+
+function bmpTable(): Uint8Array {
+  if (!bmpClasses) {
+    const table = new Uint8Array(0x10000);
+    for (let cp = 0; cp < 0x10000; cp++) table[cp] = CLASS_NAMES.indexOf(bidiClassOf(cp));
+    bmpClasses = table;
+  }
+  return bmpClasses;
+}
+
 /** One class per UTF-16 unit; both units of a surrogate pair get the pair's class. */
 export function bidiClasses(text: string): BidiClass[] {
+  const table = bmpTable();
   const out: BidiClass[] = new Array(text.length);
-  for (let i = 0; i < text.length; i++) out[i] = bidiClassOf(codePointAtUnit(text, i));
+  for (let i = 0; i < text.length; i++) {
+    const unit = text.charCodeAt(i);
+    out[i] = unit >= 0xd800 && unit <= 0xdfff ? bidiClassOf(codePointAtUnit(text, i)) : CLASS_NAMES[table[unit]];
+  }
   return out;
 }
 

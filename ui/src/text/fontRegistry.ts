@@ -2,6 +2,7 @@
 import type { Face, Font } from "harfbuzzjs";
 import { TEXT_BOX_FONTS, type FontId } from "./fonts";
 import { importHarfBuzz, type HarfBuzz } from "./harfbuzz";
+import { ShapeCache } from "./shapeCache";
 import type { TextAssets } from "./textAssets";
 
 export interface LoadedFont {
@@ -19,6 +20,8 @@ export interface LoadedFont {
 
 export class FontRegistry {
   readonly #fonts = new Map<FontId, LoadedFont>();
+  /** Runs shaped with these fonts; a font's id names the same file for the registry's life. */
+  readonly shaped = new ShapeCache();
   constructor(readonly hb: HarfBuzz) {}
 
   font(id: FontId): LoadedFont {

@@ -84,18 +84,25 @@ export function layoutText(
   for (const paragraph of splitParagraphs(text)) {
     const shaped = shapeParagraph(registry, paragraph, size, fonts);
     const rtl = shaped.direction === "rtl";
+    const runs = shaped.runs;
+    // Lines follow each other, so the runs before the current line's are never looked at again.
+    let firstRun = 0;
     for (const line of breakLines(paragraph, shaped.unitAdvances, shaped.clusterStarts, breakWidth)) {
       const pieces: Piece[] = [];
-      for (const run of shaped.runs) {
-        if (run.end <= line.start || run.start >= line.end) continue;
-        const seen = new Set<number>();
-        const inLine = run.glyphs.filter((g) => g.cluster >= line.start && g.cluster < line.end);
+      while (firstRun < runs.length && runs[firstRun].end <= line.start) firstRun++;
+      for (let r = firstRun; r < runs.length && runs[r].start < line.end; r++) {
+        const run = runs[r];
+        const inLine: ShapedGlyph[] = [];
+        const firsts: boolean[] = [];
+        let previous = -1;
+        for (const g of run.glyphs) {
+          if (g.cluster < line.start || g.cluster >= line.end) continue;
+          inLine.push(g);
+          // A cluster's glyphs are adjacent in HarfBuzz's output.
+          firsts.push(g.cluster !== previous);
+          previous = g.cluster;
+        }
         if (inLine.length === 0) continue;
-        const firsts = inLine.map((g) => {
-          if (seen.has(g.cluster)) return false;
-          seen.add(g.cluster);
-          return true;
-        });
         pieces.push({ level: run.level, font: run.font, glyphs: inLine, firsts });
       }
       const ordered = visualOrder(pieces);

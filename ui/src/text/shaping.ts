@@ -1,9 +1,11 @@
 // Shaping of one paragraph: cut into runs of one level and one font, each shaped with the whole
 // paragraph as context.
+import type { Font } from "harfbuzzjs";
 import { resolveLevels, type Direction } from "./bidi";
 import { fontPerUnit } from "./fontChoice";
 import type { FontRegistry } from "./fontRegistry";
 import type { FontId } from "./fonts";
+import type { ShapedRunData } from "./shapeCache";
 
 const CONTEXT_UNITS = 10;
 
@@ -43,8 +45,10 @@ export function shapeParagraph(registry: FontRegistry, text: string, size: numbe
   const runs: ShapedRun[] = [];
   const unitAdvances = new Float64Array(text.length);
   const clusterStarts = new Uint8Array(text.length);
-  const hb = registry.hb;
-  const buffer = new hb.Buffer();
+  // Per run: which of its units start a cluster, and from each unit the next cluster's start.
+  const present = new Uint8Array(text.length);
+  const next = new Int32Array(text.length);
+  let buffer: InstanceType<FontRegistry["hb"]["Buffer"]> | null = null;
   for (let start = 0; start < text.length; ) {
     let end = start + 1;
     while (end < text.length && levels[end] === levels[start] && unitFonts[end] === unitFonts[start]) end++;
@@ -52,35 +56,77 @@ export function shapeParagraph(registry: FontRegistry, text: string, size: numbe
     const fontId = unitFonts[start];
     const loaded = registry.font(fontId);
     const scale = size / loaded.unitsPerEm;
-    buffer.reset();
     // HarfBuzz keeps at most five characters of context on either side; ten units cover them
-    // even as surrogate pairs, so only that window is copied into the shaper.
+    // even as surrogate pairs, so only that window is given to the shaper.
     const from = Math.max(0, start - CONTEXT_UNITS);
-    buffer.addText(text.slice(from, Math.min(text.length, end + CONTEXT_UNITS)), start - from, end - start);
-    buffer.setDirection(level % 2 === 1 ? hb.Direction.RTL : hb.Direction.LTR);
-    buffer.guessSegmentProperties();
-    hb.shape(loaded.font, buffer);
-    const infos = buffer.getGlyphInfos().map((g) => ({ codepoint: g.codepoint, cluster: g.cluster + from }));
-    const positions = buffer.getGlyphPositions();
-    const clusterValues = [...new Set(infos.map((g) => g.cluster))].sort((a, b) => a - b);
-    const nextCluster = new Map<number, number>();
-    clusterValues.forEach((c, k) => nextCluster.set(c, k + 1 < clusterValues.length ? clusterValues[k + 1] : end));
-    const glyphs = infos.map((info, k): ShapedGlyph => {
-      const pos = positions[k];
-      const advance = pos.xAdvance * scale;
-      unitAdvances[info.cluster] += advance;
-      clusterStarts[info.cluster] = 1;
-      return {
-        gid: info.codepoint,
-        cluster: info.cluster,
-        clusterEnd: nextCluster.get(info.cluster) as number,
+    const window = text.slice(from, Math.min(text.length, end + CONTEXT_UNITS));
+    const rtl = level % 2 === 1;
+    const key = `${fontId}\u0000${rtl ? 1 : 0}\u0000${start - from}\u0000${end - start}\u0000${window}`;
+    let data = registry.shaped.get(key);
+    if (!data) {
+      buffer ??= new registry.hb.Buffer();
+      data = shapeWindow(registry.hb, buffer, loaded.font, window, start - from, end - start, rtl);
+      registry.shaped.set(key, data);
+    }
+    const count = data.gids.length;
+    for (let k = 0; k < count; k++) present[start + data.clusters[k]] = 1;
+    let following = end;
+    for (let i = end - 1; i >= start; i--) {
+      next[i] = following;
+      if (present[i]) following = i;
+    }
+    const glyphs: ShapedGlyph[] = new Array(count);
+    for (let k = 0; k < count; k++) {
+      const cluster = start + data.clusters[k];
+      const advance = data.advances[k] * scale;
+      unitAdvances[cluster] += advance;
+      clusterStarts[cluster] = 1;
+      glyphs[k] = {
+        gid: data.gids[k],
+        cluster,
+        clusterEnd: next[cluster],
         advance,
-        xOffset: pos.xOffset * scale,
-        yOffset: pos.yOffset * scale,
+        xOffset: data.xOffsets[k] * scale,
+        yOffset: data.yOffsets[k] * scale,
       };
-    });
+    }
     runs.push({ start, end, level, font: fontId, glyphs });
     start = end;
   }
   return { text, direction, runs, unitAdvances, clusterStarts };
+}
+
+/** HarfBuzz's glyphs for `length` units at `offset` of `window`, in font units. */
+function shapeWindow(
+  hb: FontRegistry["hb"],
+  buffer: InstanceType<FontRegistry["hb"]["Buffer"]>,
+  font: Font,
+  window: string,
+  offset: number,
+  length: number,
+  rtl: boolean,
+): ShapedRunData {
+  buffer.reset();
+  buffer.addText(window, offset, length);
+  buffer.setDirection(rtl ? hb.Direction.RTL : hb.Direction.LTR);
+  buffer.guessSegmentProperties();
+  hb.shape(font, buffer);
+  const infos = buffer.getGlyphInfos();
+  const positions = buffer.getGlyphPositions();
+  const n = infos.length;
+  const data = {
+    gids: new Uint32Array(n),
+    clusters: new Uint32Array(n),
+    advances: new Int32Array(n),
+    xOffsets: new Int32Array(n),
+    yOffsets: new Int32Array(n),
+  };
+  for (let k = 0; k < n; k++) {
+    data.gids[k] = infos[k].codepoint;
+    data.clusters[k] = infos[k].cluster - offset;
+    data.advances[k] = positions[k].xAdvance;
+    data.xOffsets[k] = positions[k].xOffset;
+    data.yOffsets[k] = positions[k].yOffset;
+  }
+  return data;
 }

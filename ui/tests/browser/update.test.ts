@@ -1,52 +1,28 @@
 // The update banner and the install step in the shell, over update commands the test answers.
-import { afterAll, beforeAll, beforeEach, expect, test } from "vitest";
-import type { Browser, Page } from "playwright-core";
-import { launchBrowser, openPage } from "./harness";
+import { beforeEach, expect, test } from "vitest";
+import { useShellApp } from "./shellKit";
 
-interface Controls {
-  shell: {
-    tabs: { openPath(p: string): Promise<void> };
-    features: { get(): { checkForUpdates?: () => void } };
-  };
-  files: Record<string, object>;
-  updates: { answer: { status: string; version?: string }; checks: number; installs: number; reopened: string[] };
-  editActive(): void;
-}
-declare const app: Controls;
+const kit = useShellApp();
+beforeEach(() => kit.fresh());
 
-let browser: Browser;
-let page: Page;
-
-beforeAll(async () => {
-  browser = await launchBrowser();
-  page = await openPage(browser, "/tests/browser/pages/shell-app.html");
-});
-afterAll(async () => {
-  await browser?.close();
-});
-beforeEach(async () => {
-  await page.reload();
-  await page.waitForFunction(() => "app" in window);
-});
-
-const banner = () => page.getByRole("status").filter({ hasText: "Update ready — restart to install" });
-const installs = () => page.evaluate(() => app.updates.installs);
-const toasts = () => page.locator(".toast-message").allTextContents();
+const banner = () => kit.page.getByRole("status").filter({ hasText: "Update ready — restart to install" });
+const installs = () => kit.run((app) => app.updates.installs);
+const toasts = () => kit.page.locator(".toast-message").allTextContents();
 
 async function answerReady(version: string) {
-  await page.evaluate((v) => (app.updates.answer = { status: "ready", version: v }), version);
+  await kit.run((app, v) => (app.updates.answer = { status: "ready", version: v }), version);
 }
 
 /** The quiet check the program runs after start-up. */
 async function quietCheck() {
-  const before = await page.evaluate(() => app.updates.checks);
-  await page.evaluate(() => app.shell.features.get().checkForUpdates?.());
-  await expect.poll(() => page.evaluate(() => app.updates.checks)).toBe(before + 1);
+  const before = await kit.run((app) => app.updates.checks);
+  await kit.run((app) => app.shell.features.get().checkForUpdates?.());
+  await expect.poll(() => kit.run((app) => app.updates.checks)).toBe(before + 1);
 }
 
 async function menuItem(label: string) {
-  await page.getByRole("button", { name: "More" }).click();
-  return page.getByRole("menuitem", { name: label });
+  await kit.page.getByRole("button", { name: "More" }).click();
+  return kit.page.getByRole("menuitem", { name: label });
 }
 
 test("a ready update shows the banner; Later hides it until the next ready check, and the menu still installs", async () => {
@@ -55,7 +31,7 @@ test("a ready update shows the banner; Later hides it until the next ready check
   await expect.poll(() => banner().count()).toBe(1);
   expect(await toasts()).toEqual(["Checking for updates…"]);
   await banner().getByRole("button", { name: "Restart" }).hover();
-  await expect.poll(() => page.getByRole("tooltip").textContent()).toBe("Install Korvia Viewer 2.1.0 and restart");
+  await expect.poll(() => kit.page.getByRole("tooltip").textContent()).toBe("Install Korvia Viewer 2.1.0 and restart");
 
   const later = banner().getByRole("button", { name: "Later" });
   expect(await later.getAttribute("title")).toBe("Later");
@@ -72,27 +48,22 @@ test("a ready update shows the banner; Later hides it until the next ready check
 });
 
 test("installing asks about the unsaved tab only; Cancel abandons it and keeps both tabs, Don’t save goes ahead", async () => {
-  await page.evaluate(async () => {
-    for (const path of ["/a.pdf", "/b.pdf"]) {
-      app.files[path] = {};
-      await app.shell.tabs.openPath(path);
-    }
-    app.editActive();
-  });
-  await page.locator(".tab", { hasText: "a.pdf" }).click();
+  await kit.open("/a.pdf", "/b.pdf");
+  await kit.run((app) => app.editActive());
+  await kit.page.locator(".tab", { hasText: "a.pdf" }).click();
   await answerReady("2.1.0");
   await quietCheck();
   await expect.poll(() => banner().count()).toBe(1);
   expect(await toasts()).toEqual([]);
 
-  const dialog = page.getByRole("dialog");
+  const dialog = kit.page.getByRole("dialog");
   const restart = () => banner().getByRole("button", { name: "Restart" }).click();
   await restart();
   await expect.poll(() => dialog.locator(".dialog-title").textContent()).toBe("Save changes to “b.pdf”?");
   await dialog.getByRole("button", { name: "Cancel" }).click();
   await expect.poll(() => dialog.count()).toBe(0);
   expect(await installs()).toBe(0);
-  expect(await page.locator(".tab .tab-title").allTextContents()).toEqual(["a.pdf", "b.pdf"]);
+  expect(await kit.page.locator(".tab .tab-title").allTextContents()).toEqual(["a.pdf", "b.pdf"]);
 
   await restart();
   await expect.poll(() => dialog.locator(".dialog-title").textContent()).toBe("Save changes to “b.pdf”?");
@@ -101,6 +72,6 @@ test("installing asks about the unsaved tab only; Cancel abandons it and keeps b
   // The clean tab was never asked about and stays open until the new program takes over, which
   // opens it again; the closed one is not handed on.
   expect(await dialog.count()).toBe(0);
-  expect(await page.locator(".title-bar .title-text").textContent()).toBe("a.pdf");
-  expect(await page.evaluate(() => app.updates.reopened)).toEqual(["/a.pdf"]);
+  expect(await kit.page.locator(".title-bar .title-text").textContent()).toBe("a.pdf");
+  expect(await kit.run((app) => app.updates.reopened)).toEqual(["/a.pdf"]);
 });

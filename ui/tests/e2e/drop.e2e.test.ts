@@ -5,7 +5,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startApp, waitFor, type RunningApp } from "./harness";
-import { focusDocument, numberedPages, pageText, press, tabsOf, waitForDocument, writePdf } from "./reading-support";
+import { numberedPages, pageText, showThumbnails, tabsOf, thumbnailIds, waitForDocument, writePdf } from "./reading-support";
 
 describe("files dropped on a window drawn at twice the pixel density", () => {
   let app: RunningApp;
@@ -23,12 +23,7 @@ describe("files dropped on a window drawn at twice the pixel density", () => {
     app = await startApp({ args: [extra, doc], cwd: work, env: { GDK_SCALE: "2" } });
     await waitFor(async () => (await tabsOf(app)).find((t) => t.active)?.title === "doc.pdf", "doc.pdf to be active", 60000);
     await waitForDocument(app);
-    await focusDocument(app);
-    await press(app, "ctrl+alt+s");
-    await waitFor(
-      () => app.exec<boolean>(`return document.querySelectorAll('[aria-label="Pages"] [role="option"]').length === 3;`),
-      "three thumbnails",
-    );
+    await showThumbnails(app, 3);
   });
 
   afterAll(async () => {
@@ -36,13 +31,7 @@ describe("files dropped on a window drawn at twice the pixel density", () => {
     if (work) rmSync(work, { recursive: true, force: true });
   });
 
-  /** The page ids of the thumbnails, in page order. */
-  const thumbIds = () =>
-    app.exec<string[]>(
-      `return Array.from(document.querySelectorAll('[aria-label="Pages"] [role="option"]'))
-         .sort((a, b) => Number(a.dataset.page) - Number(b.dataset.page))
-         .map((el) => el.dataset.pageId);`,
-    );
+  const thumbIds = () => thumbnailIds(app);
 
   it("inserts the file's pages at the thumbnail gap under the point", async () => {
     expect(await app.exec<number>(`return window.devicePixelRatio;`)).toBe(2);

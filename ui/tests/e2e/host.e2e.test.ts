@@ -260,3 +260,52 @@ describe("later launches", () => {
     expect(await app.session.windowHandles()).toHaveLength(1);
   });
 });
+
+// The window holds the command channel, so the page in it never leaves the UI's own address. The
+// host refuses what reaches its policy check and records the refusal under automation, so a test
+// knows the decision has been made before it looks. WebKit stops navigations to other schemes (a
+// file, the web) before they reach the host; each of those is followed by one the host refuses,
+// which supersedes any navigation still pending, so once that refusal is recorded the first is over.
+describe("navigation away from the UI", () => {
+  let app: RunningApp;
+  let work: string;
+  let file: string;
+
+  beforeAll(async () => {
+    work = mkdtempSync(join(tmpdir(), "korvia-e2e-nav-"));
+    file = join(work, "doc.pdf");
+    writeFileSync(file, "%PDF-1.4\n");
+    app = await startApp({ args: [], cwd: work });
+    await waitFor(() => app.exec<boolean>(`return document.readyState === "complete";`), "page load");
+  });
+
+  afterAll(async () => {
+    await app?.close();
+    if (work) rmSync(work, { recursive: true, force: true });
+  });
+
+  const refused = async () => (await callHost(app, "automation_refused_navigations")).json as string[];
+  const otherHost = (tag: string) => `korvia://elsewhere/index.html?${tag}`;
+
+  it.each([
+    ["a file", () => [`file://${file}`, otherHost("after-file")]],
+    ["a web address", () => ["http://127.0.0.1:9/elsewhere.html", otherHost("after-web")]],
+    ["another host of the UI's scheme", () => [otherHost("direct")]],
+    ["the command channel", () => ["ipc://localhost/platform_info"]],
+  ])("setting location.href to %s leaves the page where it was", async (_name, targets) => {
+    const steps = targets();
+    // A mark that any new page would not have.
+    const mark = `mark-${Date.now()}`;
+    await app.exec(`window.__korviaMark = args[0];`, mark);
+    for (const target of steps) await app.exec(`location.href = args[0];`, target);
+    const last = steps.at(-1)!;
+    await waitFor(async () => (await refused()).includes(last), `the refusal of ${last}`);
+    expect(await app.session.currentUrl()).toBe("korvia://localhost/index.html");
+    expect(await app.exec<string>(`return window.__korviaMark;`)).toBe(mark);
+  });
+
+  it("window.open of a file opens nothing", async () => {
+    expect(await app.exec<string>(`return String(window.open(args[0]));`, `file://${file}`)).toBe("null");
+    expect(await app.session.windowHandles()).toHaveLength(1);
+  });
+});

@@ -7,51 +7,11 @@ import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { startApp, waitFor, type RunningApp } from "./harness";
-import { at } from "./markup-support";
-import { click, drag, pageText, press, waitForDocument, windowTitle, type Point } from "./reading-support";
+import { at, drawnItems, showMarkupBar, waitForItems, waitForMarkupFixture } from "./markup-support";
+import { click, drag, press, windowTitle } from "./reading-support";
 
 const FIXTURE = fileURLToPath(new URL("../fixtures/markup.pdf", import.meta.url));
 const CLEAN_TITLE = "markup.pdf \u2014 Korvia Viewer";
-
-interface Drawn {
-  readonly id: string;
-  readonly kind: string;
-  readonly origin: string | null;
-  /** Bounding box in the page's user space (points, y up). */
-  readonly box: { x: number; y: number; w: number; h: number };
-}
-
-/** The items drawn on page 1, read from its markup overlay. */
-function items(app: RunningApp): Promise<Drawn[]> {
-  return app.exec<Drawn[]>(`
-    const tile = document.querySelector('.page-tile[data-page="1"]');
-    if (!tile) return [];
-    const t = tile.getBoundingClientRect();
-    const scale = t.width / 612;
-    const seen = new Map();
-    for (const g of tile.querySelectorAll(".markup-layer > svg g[data-item-id]")) {
-      const r = g.getBoundingClientRect();
-      if (seen.has(g.dataset.itemId)) continue;
-      seen.set(g.dataset.itemId, {
-        id: g.dataset.itemId,
-        kind: g.dataset.kind,
-        origin: g.dataset.origin ?? null,
-        box: { x: (r.left - t.left) / scale, y: 792 - (r.bottom - t.top) / scale, w: r.width / scale, h: r.height / scale },
-      });
-    }
-    return [...seen.values()];`);
-}
-
-function itemCount(app: RunningApp, count: number): Promise<Drawn[]> {
-  return waitFor(
-    async () => {
-      const list = await items(app);
-      return list.length === count && list;
-    },
-    `${count} markup items`,
-    20000,
-  );
-}
 
 /** Scrolls the page view so that `y` (points from page 1's top) is as near the middle as it goes. */
 async function scrollToPoint(app: RunningApp, y: number): Promise<void> {
@@ -108,8 +68,7 @@ describe("markup with real input", () => {
     const file = join(work, "markup.pdf");
     copyFileSync(FIXTURE, file);
     app = await startApp({ args: [file], cwd: work });
-    await waitForDocument(app);
-    expect(await pageText(app, 1, 60000)).toContain("Mark this black line");
+    await waitForMarkupFixture(app);
     await waitFor(() => app.exec<boolean>(`return document.querySelectorAll(".markup-hit[data-file-ref]").length === 2;`), "the file's markup");
   });
 
@@ -119,15 +78,14 @@ describe("markup with real input", () => {
   });
 
   it("opens the markup bar with Ctrl+Shift+A", async () => {
-    await press(app, "ctrl+shift+a");
-    await waitFor(() => app.exec<boolean>(`return !!document.querySelector('[role="toolbar"][aria-label="Markup"]');`), "the markup bar");
+    await showMarkupBar(app);
   });
 
   it("draws a rectangle and an ink stroke", async () => {
     await click(app, '.markup-bar [aria-label="Rectangle"]');
     // Clear of the file's annotations (the note at 400..420 × 472..492 from the top).
     await line(app, [300, 300], [420, 360]);
-    const [square] = await itemCount(app, 1);
+    const [square] = await waitForItems(app, 1);
     expect(square.kind).toBe("square");
     expect(square.box.x).toBeCloseTo(300, -1);
     expect(square.box.w).toBeCloseTo(120, -1);
@@ -136,7 +94,7 @@ describe("markup with real input", () => {
 
     await click(app, '.markup-bar [aria-label="Draw"]');
     await line(app, [100, 220], [250, 260], 10);
-    const list = await itemCount(app, 2);
+    const list = await waitForItems(app, 2);
     expect(list[1].kind).toBe("ink");
     expect(list[1].box.x).toBeCloseTo(100, -1);
     expect(list[1].box.w).toBeCloseTo(150, -1);
@@ -147,7 +105,7 @@ describe("markup with real input", () => {
     await click(app, '.markup-bar [aria-label="Highlight"]');
     // Drag across the first line of text, from left of its first letter to past its end.
     await line(app, [76, 82], [330, 82], 8);
-    const list = await itemCount(app, 3);
+    const list = await waitForItems(app, 3);
     await waitForTitle(app, false);
     const highlight = list.find((i) => i.kind === "highlight")!;
     expect(highlight.box.y).toBeLessThan(700);
@@ -159,9 +117,9 @@ describe("markup with real input", () => {
     await scrollToPoint(app, 450);
     await click(app, '.markup-bar [aria-label="Select markup"]');
     // The file's blue square spans 100..200 × 412..492 from the top; drag it 60 to the right.
-    const before = (await items(app)).length;
+    const before = (await drawnItems(app)).length;
     await line(app, [150, 450], [210, 450]);
-    const list = await itemCount(app, before + 1);
+    const list = await waitForItems(app, before + 1);
     const moved = list.find((i) => i.origin !== null)!;
     expect(moved.kind).toBe("square");
     expect(moved.box.x).toBeCloseTo(161, -1);
@@ -180,7 +138,7 @@ describe("markup with real input", () => {
   it("undoes every step back to the clean title", async () => {
     await press(app, "Escape");
     for (let i = 0; i < 5 && windowTitle(app) !== CLEAN_TITLE; i++) await press(app, "ctrl+z");
-    await itemCount(app, 0);
+    await waitForItems(app, 0);
     await waitForTitle(app, true);
     await waitFor(() => app.exec<boolean>(`return document.querySelectorAll(".markup-hit[data-file-ref]").length === 2;`), "both file annotations back");
   });

@@ -19,6 +19,10 @@ export interface PrivateCups {
   readonly env: Record<string, string>;
   /** Ids of the queue's jobs, finished or not. */
   jobs(): string[];
+  /** Ids of the queue's jobs that have not ended yet (pending, held or processing). */
+  unfinishedJobs(): string[];
+  /** The PDF files the queue has written so far. */
+  writtenFiles(): string[];
   /** Waits until the queue has `count` jobs and every one has ended; answers the PDF files written. */
   printedFiles(count: number, timeoutMs?: number): Promise<string[]>;
   stop(): Promise<void>;
@@ -100,12 +104,21 @@ export async function startPrivateCups(): Promise<PrivateCups> {
     run("lpstat", ["-W", which, "-o", queue])
       .stdout.split("\n")
       .filter((line) => line.startsWith(`${queue}-`));
+  const writtenFiles = () =>
+    readdirSync(out)
+      .filter((name) => name.endsWith(".pdf"))
+      .sort()
+      .map((name) => join(out, name));
   return {
     queue,
     env: { CUPS_SERVER: socket },
     jobs() {
       return jobIds("all").map((line) => line.split(/\s+/)[0]!);
     },
+    unfinishedJobs() {
+      return jobIds("not-completed").map((line) => line.split(/\s+/)[0]!);
+    },
+    writtenFiles,
     async printedFiles(count, timeoutMs = 120000) {
       try {
         await waitFor(
@@ -118,10 +131,7 @@ export async function startPrivateCups(): Promise<PrivateCups> {
         const log = spawnSync("tail", ["-n", "20", join(dir, "log/error_log")], { encoding: "utf8" }).stdout;
         throw new Error(`${(err as Error).message}\njobs:\n${jobs}\ncupsd log:\n${log}`);
       }
-      return readdirSync(out)
-        .filter((name) => name.endsWith(".pdf"))
-        .sort()
-        .map((name) => join(out, name));
+      return writtenFiles();
     },
     stop,
   };
@@ -165,4 +175,21 @@ export function barsPerSheet(pdf: string): number[] {
     counts.push(runs);
   }
   return counts;
+}
+
+/**
+ * Writes `count` pages that each draw the same 3000 small squares (one shared form): a small file
+ * whose every sheet takes the print worker real work, so a print of it runs long enough to cancel.
+ */
+export async function writeBusyPdf(path: string, count: number): Promise<void> {
+  const source = await PDFDocument.create();
+  const grid = source.addPage([612, 792]);
+  for (let i = 0; i < 3000; i++) {
+    const [x, y] = [36 + (i % 60) * 9, 36 + Math.floor(i / 60) * 9];
+    grid.drawRectangle({ x, y, width: 6, height: 6, color: rgb((i % 7) / 7, 0.2, 0.5) });
+  }
+  const pdf = await PDFDocument.create();
+  const [form] = await pdf.embedPdf(source, [0]);
+  for (let n = 0; n < count; n++) pdf.addPage([612, 792]).drawPage(form!, { x: 0, y: 0 });
+  writeFileSync(path, await pdf.save());
 }

@@ -124,13 +124,18 @@ export function waitForDocument(app: RunningApp, timeoutMs = 30000): Promise<num
  * GDK's 1 x 1 client leader, which carries the program's name, is left out.
  */
 export function windowTitle(app: RunningApp): string {
+  const ours = namedWindows(app);
+  if (ours.length !== 1) throw new Error(`expected one named Korvia Viewer window, found: ${JSON.stringify(ours)}`);
+  return ours[0];
+}
+
+/** The titles of the program's named windows on the X server (see `windowTitle`). */
+export function namedWindows(app: RunningApp): string[] {
   const tree = execFileSync("xwininfo", ["-root", "-tree"], { env: app.env }).toString();
-  const ours = [...tree.matchAll(/^\s+0x[0-9a-f]+ "([^"]*)": \(("[^"]*") ("[^"]*")\)\s+(\d+)x(\d+)/gm)]
+  return [...tree.matchAll(/^\s+0x[0-9a-f]+ "([^"]*)": \(("[^"]*") ("[^"]*")\)\s+(\d+)x(\d+)/gm)]
     // Windows named after the program itself (GDK's leader, a closed dialog's leftovers) carry no title.
     .filter((m) => /korvia/i.test(m[2] + m[3]) && m[1] !== "korvia-viewer" && Number(m[4]) > 1 && Number(m[5]) > 1)
     .map((m) => m[1]);
-  if (ours.length !== 1) throw new Error(`expected one named Korvia Viewer window, found: ${JSON.stringify(ours)}`);
-  return ours[0];
 }
 
 /** Focuses the page view so shortcuts start from the document, as after a click on it. */
@@ -237,4 +242,26 @@ export async function drag(
 /** Releases the left button wherever the pointer is. */
 export function releaseButton(app: RunningApp): void {
   xdotool(app, ["mouseup", "1"]);
+}
+
+const THUMBNAILS = '[aria-label="Pages"] [role="option"]';
+
+/** Ctrl+Alt+S from the page view, then waits until the sidebar lists `count` thumbnails. */
+export async function showThumbnails(app: RunningApp, count: number): Promise<void> {
+  await focusDocument(app);
+  await press(app, "ctrl+alt+s");
+  await waitFor(
+    () => app.exec<boolean>(`return document.querySelectorAll(args[0]).length === args[1];`, THUMBNAILS, count),
+    `${count} thumbnails`,
+  );
+}
+
+/** The page ids of the sidebar's thumbnails, in page order. */
+export function thumbnailIds(app: RunningApp): Promise<string[]> {
+  return app.exec<string[]>(
+    `return Array.from(document.querySelectorAll(args[0]))
+       .sort((a, b) => Number(a.dataset.page) - Number(b.dataset.page))
+       .map((el) => el.dataset.pageId);`,
+    THUMBNAILS,
+  );
 }

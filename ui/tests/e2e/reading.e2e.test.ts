@@ -15,7 +15,9 @@ import {
   pageText,
   press,
   releaseButton,
+  showThumbnails,
   tabsOf,
+  thumbnailIds,
   typeText,
   waitForDocument,
   waitForPaintedPage,
@@ -385,12 +387,7 @@ describe("reordering pages in the sidebar", () => {
     await writePdf(path, numberedPages(5, [300, 200]));
     app = await startApp({ args: [path], cwd: work });
     await waitForDocument(app);
-    await focusDocument(app);
-    await press(app, "ctrl+alt+s");
-    await waitFor(
-      () => app.exec<boolean>(`return document.querySelectorAll('[aria-label="Pages"] [role="option"]').length === 5;`),
-      "five thumbnails",
-    );
+    await showThumbnails(app, 5);
   });
 
   afterAll(async () => {
@@ -406,12 +403,7 @@ describe("reordering pages in the sidebar", () => {
     return texts;
   };
 
-  const thumbIds = () =>
-    app.exec<string[]>(
-      `return Array.from(document.querySelectorAll('[aria-label="Pages"] [role="option"]'))
-         .sort((a, b) => Number(a.dataset.page) - Number(b.dataset.page))
-         .map((el) => el.dataset.pageId);`,
-    );
+  const thumbIds = () => thumbnailIds(app);
 
   const thumbBox = (page: number) =>
     app.exec<{ x: number; top: number; bottom: number; centre: number }>(

@@ -3,13 +3,25 @@
 // drawn markup arrives in the file as annotations; export writes the chosen pages to a new file;
 // a signed file is not overwritten without the question.
 import { execFileSync, spawnSync } from "node:child_process";
-import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import { afterAll, afterEach, beforeAll, describe, expect, it, type TestContext } from "vitest";
 import { startApp, waitFor, type RunningApp } from "./harness";
 import { signedPdf } from "../../src/writer/testing/fixtures";
-import { click, drag, focusDocument, numberedPages, pageText, press, waitForDocument, windowTitle, writePdf, type Point } from "./reading-support";
+import {
+  click,
+  drag,
+  focusDocument,
+  namedWindows,
+  numberedPages,
+  pageText,
+  press,
+  waitForDocument,
+  windowTitle,
+  writePdf,
+  type Point,
+} from "./reading-support";
 
 const SUFFIX = " \u2014 Korvia Viewer";
 const DOT = "\u25CF ";
@@ -40,6 +52,28 @@ function lockFolder(dir: string): boolean {
 function unlockFolder(dir: string): void {
   if (process.getuid?.() === 0) spawnSync("chattr", ["-i", dir]);
   execFileSync("chmod", ["755", dir]);
+}
+
+/** Runs `use` while `dir` refuses new files; skips the test where it cannot be locked. */
+async function whileLocked(dir: string, ctx: TestContext, use: () => Promise<void>): Promise<void> {
+  if (!lockFolder(dir)) {
+    unlockFolder(dir);
+    ctx.skip();
+  }
+  try {
+    await use();
+  } finally {
+    unlockFolder(dir);
+  }
+}
+
+/** After a refused save of the turned doc.pdf: still marked unsaved, the file as it was, and undo
+ * still has the rotation to take back. */
+async function expectNothingLost(app: RunningApp, file: string, before: Buffer): Promise<void> {
+  expect(windowTitle(app)).toBe(`${DOT}doc.pdf${SUFFIX}`);
+  expect(readFileSync(file).equals(before)).toBe(true);
+  await press(app, "ctrl+z");
+  await waitFor(async () => windowTitle(app) === `doc.pdf${SUFFIX}`, "the clean title after undo");
 }
 
 /** mutool's view of an object path of a file, on one line. */
@@ -181,24 +215,13 @@ describe("saving", () => {
   it("a folder that refuses the file leaves the document with its unsaved changes", async (ctx) => {
     const opened = await openTurned("locked", "doc.pdf", 2);
     app = opened.app;
-    const { dir, file } = opened;
-    const before = readFileSync(file);
-    if (!lockFolder(dir)) {
-      unlockFolder(dir);
-      ctx.skip();
-    }
-    try {
-      await press(app, "ctrl+s");
+    const before = readFileSync(opened.file);
+    await whileLocked(opened.dir, ctx, async () => {
+      await press(app!, "ctrl+s");
       const message = await waitFor(() => toastText(app!), "the failure message", 30000);
       expect(message.length).toBeGreaterThan(0);
-      expect(windowTitle(app)).toBe(`${DOT}doc.pdf${SUFFIX}`);
-      expect(readFileSync(file).equals(before)).toBe(true);
-      // Undo still has the rotation to take back.
-      await press(app, "ctrl+z");
-      await waitFor(async () => windowTitle(app!) === `doc.pdf${SUFFIX}`, "the clean title after undo");
-    } finally {
-      unlockFolder(dir);
-    }
+      await expectNothingLost(app!, opened.file, before);
+    });
   });
 
   it("a rectangle drawn with the markup tool is saved as a square annotation with an appearance", async () => {
@@ -295,5 +318,126 @@ describe("saving", () => {
     await waitFor(async () => windowTitle(app!) === `signed (edited).pdf${SUFFIX}`, "the tab on the copy", 30000);
     expect(rotations(copy)).toEqual([90]);
     expect(readFileSync(file).equals(before)).toBe(true);
+  });
+});
+
+/** The program's process on the app's own display (each app has an X server of its own). */
+function programPid(app: RunningApp): number {
+  const display = `DISPLAY=${app.env.DISPLAY}`;
+  const found = readdirSync("/proc")
+    .filter((name) => /^\d+$/.test(name))
+    .filter((pid) => {
+      try {
+        const argv0 = readFileSync(`/proc/${pid}/cmdline`, "latin1").split("\0")[0] ?? "";
+        return argv0.endsWith("korvia-viewer") && readFileSync(`/proc/${pid}/environ`, "latin1").split("\0").includes(display);
+      } catch {
+        return false;
+      }
+    });
+  if (found.length !== 1) throw new Error(`expected one program process on ${app.env.DISPLAY}, found ${found.length}`);
+  return Number(found[0]);
+}
+
+/** Waits until the window has left the X server and the program has ended. */
+async function waitForProgramEnd(app: RunningApp, pid: number): Promise<void> {
+  await waitFor(async () => namedWindows(app).length === 0, "the window to be destroyed", 30000);
+  await waitFor(async () => !existsSync(`/proc/${pid}`) || readFileSync(`/proc/${pid}/stat`, "latin1").includes(") Z "), "the program to end", 30000);
+}
+
+/** Clicks the title bar's own Close button, as a user closes the frameless window. */
+const clickClose = (app: RunningApp) => click(app, '.caption-buttons [aria-label="Close"]');
+
+describe("closing the window", () => {
+  let app: RunningApp | undefined;
+
+  afterEach(async () => {
+    await app?.close();
+    app = undefined;
+  });
+
+  it("with clean tabs closes at once and the last position is stored", async () => {
+    const dir = join(work, "close-clean");
+    mkdirSync(dir);
+    const file = join(dir, "long.pdf");
+    await writePdf(file, numberedPages(8));
+    app = await startApp({ args: [file], cwd: work });
+    await waitForDocument(app);
+    const pid = programPid(app);
+    // Scrolled to the last page and closed (as the Close button asks the host) well within the
+    // time a position waits before it is stored on its own: only the close can have stored it.
+    await app
+      .exec(
+        `const view = document.querySelector('[aria-label="Document"]');
+         view.scrollTop = view.scrollHeight;
+         while (document.querySelector('[aria-label="Page number"]').value !== "8") {
+           await new Promise((r) => requestAnimationFrame(r));
+         }
+         await fetch("ipc://localhost/window_close", { method: "POST", headers: { "content-type": "application/json" }, body: "{}" });`,
+      )
+      .catch(() => {
+        // The window may go before the answer comes back.
+      });
+    await waitForProgramEnd(app, pid);
+
+    const stored = JSON.parse(readFileSync(join(app.env.XDG_CONFIG_HOME, "app.korvia.Viewer", "positions.json"), "utf8")) as {
+      entries: Record<string, { page: number }>;
+    };
+    expect(Object.values(stored.entries).map((p) => p.page)).toEqual([8]);
+  });
+
+  it("with an unsaved tab asks first; Cancel keeps the window, “Don’t save” closes it and leaves the file as it was", async () => {
+    const opened = await openTurned("close-discard", "doc.pdf", 2);
+    app = opened.app;
+    const before = readFileSync(opened.file);
+    const pid = programPid(app);
+    await clickClose(app);
+    expect(await waitFor(() => question(app!), "the unsaved-changes question", 30000)).toEqual({
+      title: "Save changes to \u201Cdoc.pdf\u201D?",
+      message: "Your page changes will be lost if you don\u2019t save them.",
+      choices: ["Don\u2019t save", "Cancel", "Save"],
+    });
+    await clickText(app, ".dialog-buttons button", "Cancel");
+    await waitFor(async () => (await question(app!)) === null, "the question to close");
+    expect(windowTitle(app)).toBe(`${DOT}doc.pdf${SUFFIX}`);
+
+    await clickClose(app);
+    await waitFor(() => question(app!), "the question again", 30000);
+    await clickText(app, ".dialog-buttons button", "Don\u2019t save");
+    await waitForProgramEnd(app, pid);
+    expect(readFileSync(opened.file).equals(before)).toBe(true);
+  });
+
+  it("“Save” in the question writes the file and then closes the window", async () => {
+    const opened = await openTurned("close-save", "doc.pdf", 2);
+    app = opened.app;
+    const pid = programPid(app);
+    await clickClose(app);
+    await waitFor(() => question(app!), "the unsaved-changes question", 30000);
+    await clickText(app, ".dialog-buttons button", "Save");
+    await waitForProgramEnd(app, pid);
+    expect(rotations(opened.file)).toEqual([90, 0]);
+    const check = spawnSync("qpdf", ["--check", opened.file], { encoding: "utf8" });
+    expect(check.stdout).toContain("No syntax or stream encoding errors found");
+    expect(readdirSync(opened.dir)).toEqual(["doc.pdf"]);
+  });
+
+  it("“Save” that fails keeps the window, shows why and loses nothing", async (ctx) => {
+    const opened = await openTurned("close-locked", "doc.pdf", 2);
+    app = opened.app;
+    const before = readFileSync(opened.file);
+    await whileLocked(opened.dir, ctx, async () => {
+      await clickClose(app!);
+      await waitFor(() => question(app!), "the unsaved-changes question", 30000);
+      await clickText(app!, ".dialog-buttons button", "Save");
+      const message = await waitFor(() => toastText(app!), "the failure message", 30000);
+      expect(message.length).toBeGreaterThan(0);
+      // The refused close is over once a new close request can ask again.
+      await clickClose(app!);
+      await waitFor(() => question(app!), "the question after the failed save", 30000);
+      await clickText(app!, ".dialog-buttons button", "Cancel");
+      await waitFor(async () => (await question(app!)) === null, "the question to close");
+      await focusDocument(app!);
+      await expectNothingLost(app!, opened.file, before);
+    });
   });
 });

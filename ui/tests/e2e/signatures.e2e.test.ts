@@ -84,7 +84,8 @@ describe("saved signatures", () => {
       () =>
         running.exec<number>(`
           const g = document.querySelector('.page-tile[data-page="1"] .markup-layer > svg g[data-kind="signature"]');
-          return g ? [...g.querySelectorAll("path")].reduce((n, p) => n + (p.getAttribute("d") || "").length, 0) : 0;`),
+          const length = g ? [...g.querySelectorAll("path")].reduce((n, p) => n + (p.getAttribute("d") || "").length, 0) : 0;
+          return length > 0 && length;`),
       "the placed signature drawn",
       20000,
     );

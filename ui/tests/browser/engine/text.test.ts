@@ -1,8 +1,10 @@
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import type { Browser, Page } from "playwright-core";
 import { launchBrowser } from "../harness";
-import { readFileSync } from "node:fs";
+import { mkdtempSync, readFileSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { PdfBuilder } from "../../../../tools/fixtures/pdfBuilder.mjs";
 import { fixturesDir, manyPageFile, openEnginePage, popplerText, serveFixture, type KorviaHarness } from "./helpers";
 
 declare const window: Window & { korvia: KorviaHarness };
@@ -122,6 +124,63 @@ describe("page text", () => {
   });
 });
 
+/**
+ * Pages 1 to 5 under a root whose kids are page 1, a node holding pages 2 and 3, then pages 4 and
+ * 5: the root's third kid is page 4 although the third page is page 3.
+ */
+function mixedTreeFile(): string {
+  const pb = new PdfBuilder();
+  const root = pb.reserve();
+  const node = pb.reserve();
+  const font = pb.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  const page = (n: number, parent: number) =>
+    pb.add(
+      `<< /Type /Page /Parent ${parent} 0 R /MediaBox [0 0 200 100] /Resources << /Font << /F1 ${font} 0 R >> >> ` +
+        `/Contents ${pb.stream("", `BT /F1 12 Tf 20 50 Td (Page ${n}) Tj ET`)} 0 R >>`,
+    );
+  const [p1, p2, p3, p4, p5] = [page(1, root), page(2, node), page(3, node), page(4, root), page(5, root)];
+  pb.set(node, `<< /Type /Pages /Parent ${root} 0 R /Kids [${p2} 0 R ${p3} 0 R] /Count 2 >>`);
+  pb.set(root, `<< /Type /Pages /Kids [${p1} 0 R ${node} 0 R ${p4} 0 R ${p5} 0 R] /Count 5 >>`);
+  const path = join(mkdtempSync(join(tmpdir(), "korvia-engine-")), "mixed-tree.pdf");
+  writeFileSync(path, pb.build(pb.add(`<< /Type /Catalog /Pages ${root} 0 R >>`)));
+  return path;
+}
+
+describe("pages of a page tree", () => {
+  test.each([
+    { order: [1, 2, 3, 4, 5], how: "in order" },
+    { order: [5, 1, 3, 4, 2], how: "out of order" },
+  ])("each page's text is its own, asked $how, through the pass and page by page", async ({ order }) => {
+    await serveFixture(page, "mixed-tree.pdf", mixedTreeFile());
+    const texts = await page.evaluate(async (order) => {
+      const k = window.korvia;
+      const bytes = await k.fixture("mixed-tree.pdf");
+      const passed = k.createDocumentEngine({ texts: new k.TextStore() });
+      await passed.open(k.recordingSource(bytes));
+      const single = k.createDocumentEngine({ texts: new k.TextStore() });
+      await single.open(k.recordingSource(bytes));
+      const out: string[] = [];
+      for (const n of order) out.push((await passed.getTextContent(n)).text, (await single.getTextDetails(n)).pageText.text);
+      return out;
+    }, order);
+    expect(texts).toEqual(order.flatMap((n) => [`Page ${n}\n`, `Page ${n}\n`]));
+  });
+
+  test("a page that cannot be loaded fails alone; the pages beside it in the batch give their text", async () => {
+    const result = await page.evaluate(async () => {
+      const k = window.korvia;
+      const e = k.createDocumentEngine({ texts: new k.TextStore() });
+      await e.open(k.recordingSource(await k.fixture("broken-page.pdf")));
+      const texts = await Promise.all(
+        [1, 2, 3].map((n) => e.getTextContent(n).then((t) => JSON.stringify(t), () => "failed")),
+      );
+      await e.whenTextRead();
+      return texts;
+    });
+    expect(result).toEqual([JSON.stringify({ text: "", runs: [] }), JSON.stringify({ text: "", runs: [] }), "failed"]);
+  });
+});
+
 describe("page text from several producers", () => {
   const normal = (line: string) => line.normalize("NFKC").replace(/\p{M}/gu, "");
   const known = readFileSync(join(fixturesDir, "producers/lines.txt"), "utf8").trim().split("\n").map(normal);
@@ -129,6 +188,13 @@ describe("page text from several producers", () => {
   test.each(["pango-cairo", "chromium", "poppler-cairo"])("%s", async (producer) => {
     const [text] = await pageTexts(`producers/${producer}.pdf`, [1]);
     expect(text.text.trim().split("\n").map(normal)).toEqual(known);
+  });
+
+  // 0.12 em between letters: no spaces inside words or before punctuation, word gaps kept.
+  const spaced = readFileSync(join(fixturesDir, "producers/spaced-lines.txt"), "utf8").trim().split("\n");
+  test.each(["pango-cairo", "chromium", "poppler-cairo"])("%s, letter-spaced", async (producer) => {
+    const [text] = await pageTexts(`producers/spaced-${producer}.pdf`, [1]);
+    expect(text.text.trim().split("\n").filter((line) => line !== "")).toEqual(spaced);
   });
 });
 

@@ -261,6 +261,49 @@ test("the text box tool: a click opens the editor; the typed text becomes a box 
   await expect.poll(async () => (await items()).length).toBe(0);
 });
 
+test.each([
+  ["Control+r", 90],
+  ["Control+r Control+r", 180],
+  ["Control+l", 270],
+])("a text box drawn on a page turned with %s shows its dashed outline under the drag", async (keys, rotation) => {
+  for (const key of keys.split(" ")) await page.keyboard.press(key);
+  await expect.poll(() => tile().locator(".markup-layer").getAttribute("data-view-rotation")).toBe(String(rotation));
+  if ((await page.getByRole("toolbar", { name: "Markup" }).count()) === 0) await page.getByRole("button", { name: "Markup" }).first().click();
+  await chooseTool("Text box");
+  const t = (await tile().boundingBox())!;
+  // Pixels per view unit: the page as displayed is 792 wide when turned a quarter.
+  const k = t.width / (rotation === 180 ? 612 : 792);
+  const from = { x: t.x + 0.3 * t.width, y: t.y + 0.4 * t.height };
+  const to = { x: from.x + 150, y: from.y + 40 };
+  await page.mouse.move(from.x, from.y);
+  await page.mouse.down();
+  await page.mouse.move(to.x, to.y, { steps: 6 });
+  // Spanning the drag across, its top at the upper point, one line (14 × 1.35 + 4 = 22.9) high.
+  const outline = tile().locator(".markup-surface .markup-preview-box");
+  await expect.poll(() => outline.count()).toBe(1);
+  // The outline's own geometry, in pixels from the page's top-left corner.
+  const box = await outline.evaluate((e) => {
+    const r = e as SVGRectElement;
+    return { x: r.x.baseVal.value, y: r.y.baseVal.value, w: r.width.baseVal.value, h: r.height.baseVal.value };
+  });
+  expect(Math.abs(box.x - (from.x - t.x))).toBeLessThan(1);
+  expect(Math.abs(box.w - 150)).toBeLessThan(1);
+  expect(Math.abs(box.y - (from.y - t.y))).toBeLessThan(1);
+  expect(box.h / k).toBeCloseTo(22.9, 1);
+  expect(await outline.evaluate((e) => getComputedStyle(e).strokeDasharray)).toBe("4px, 3px");
+
+  // Released, the editor opens over the same box; Escape in it leaves the page as it was.
+  await page.mouse.up();
+  const field = page.getByRole("textbox", { name: "Text box" });
+  await expect.poll(() => field.evaluate((el) => el === document.activeElement)).toBe(true);
+  const editor = (await field.boundingBox())!;
+  expect(Math.abs(editor.x + editor.width / 2 - (from.x + 75))).toBeLessThan(1.5);
+  expect(Math.abs(editor.y + editor.height / 2 - (from.y + (22.9 * k) / 2))).toBeLessThan(1.5);
+  await page.keyboard.press("Escape");
+  await expect.poll(() => field.count()).toBe(0);
+  expect(await items()).toEqual([]);
+});
+
 test("select, move, resize, recolour and delete an item, each one undo step", async () => {
   await chooseTool("Ellipse");
   await drag(await at(100, 450), await at(200, 500));

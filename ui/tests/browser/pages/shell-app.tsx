@@ -131,7 +131,9 @@ const controls = {
     return shell.tabs.tabs.find((t) => t.path === path)?.session?.document.pages.map((p) => p.rotation) ?? null;
   },
 };
-(window as unknown as { app: typeof controls }).app = controls;
+/** What the browser tests reach through `window.app`. */
+export type ShellAppControls = typeof controls;
+(window as unknown as { app: ShellAppControls }).app = controls;
 
 createRoot(document.getElementById("root")!).render(
   <>
