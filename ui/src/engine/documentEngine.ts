@@ -21,6 +21,7 @@ import { extractText, type ExtractedText } from "./textExtraction";
 import { TextPass } from "./textPass";
 import { TextStore, type DocumentTexts } from "./textStore";
 import { buildTextLayer } from "./textLayer";
+import { WhenIdle } from "./whenIdle";
 import type { RawItem } from "./textItems";
 import type {
   DocumentInfo,
@@ -47,6 +48,12 @@ export const TEXT_CACHE_PAGES = 2000;
  * drawn earlier than the last this many gives it back and is prepared again when drawn next.
  */
 export const DRAWN_PAGES_KEPT = 24;
+/**
+ * Once the engine has neither drawn nor loaded a page for this long, it gives back what it keeps
+ * for the whole document (fonts, shared images, parsed page data in its worker): a reading pass
+ * over many pages leaves those behind, and they come back on demand.
+ */
+export const ENGINE_IDLE_MS = 10000;
 const MEASURE_BATCH = 64;
 /** Measuring the other pages waits for the first drawing to end, or this long when none is asked for. */
 export const MEASURE_DELAY_MS = 2000;
@@ -120,6 +127,8 @@ const sessionTexts = new TextStore();
 export interface DocumentEngineOptions {
   /** Where page texts are kept across documents; the session's store by default. */
   readonly texts?: TextStore;
+  /** How long the engine waits without work before giving back what it keeps; ENGINE_IDLE_MS by default. */
+  readonly idleMs?: number;
 }
 
 export class DocumentEngine implements EngineApi {
@@ -136,9 +145,11 @@ export class DocumentEngine implements EngineApi {
   readonly #store: TextStore;
   #texts: DocumentTexts | null = null;
   #pass: TextPass | null = null;
+  readonly #idle: WhenIdle;
 
   constructor(options: DocumentEngineOptions = {}) {
     this.#store = options.texts ?? sessionTexts;
+    this.#idle = new WhenIdle(() => this.#letGo(), options.idleMs ?? ENGINE_IDLE_MS);
   }
 
   /** Opens the file; settles once page 1 is loaded. An instance opens one document only. */
@@ -222,6 +233,7 @@ export class DocumentEngine implements EngineApi {
     } catch (err) {
       return Promise.reject(err);
     }
+    this.#idle.touch();
     const cached = this.#pages.get(n);
     if (cached) return cached;
     const promise = doc.getPage(n);
@@ -252,6 +264,7 @@ export class DocumentEngine implements EngineApi {
   ): RenderTask {
     let cancelled = false;
     let engineTask: EngineRenderTask | null = null;
+    this.#idle.begin();
     const promise = (async () => {
       const page = await this.getPage(n);
       const hide = new Set(options.hidden ?? []);
@@ -312,6 +325,7 @@ export class DocumentEngine implements EngineApi {
       () => this.#firstDrawn(),
       () => this.#firstDrawn(),
     );
+    promise.finally(() => this.#idle.end()).catch(() => undefined);
     return {
       promise,
       cancel() {
@@ -330,6 +344,14 @@ export class DocumentEngine implements EngineApi {
       // Refused while the page is drawing; the engine then releases it when that drawing ends.
       oldPage.cleanup();
     }
+  }
+
+  /** Refused (and tried again after the next pause) while a page is drawing. */
+  async #letGo(): Promise<void> {
+    const doc = this.#doc;
+    if (!doc) return;
+    await doc.cleanup();
+    if (this.#doc === doc) this.#drawn.clear();
   }
 
   getAnnotations(n: number): Promise<FileAnnotation[]> {
@@ -443,6 +465,7 @@ export class DocumentEngine implements EngineApi {
     this.#text.clear();
     this.#annotations.clear();
     this.#drawn.clear();
+    this.#idle.cancel();
     this.#pass?.stop();
     this.#pass = null;
     this.#texts = null;

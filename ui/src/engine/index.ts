@@ -26,6 +26,7 @@ export {
   MAX_BITMAP_PIXELS,
   TEXT_CACHE_PAGES,
   createDocumentEngine,
+  type DocumentEngineOptions,
   type EnginePage,
   type PageTextContent,
 } from "./documentEngine";

@@ -24,12 +24,14 @@ async function readExactly(source: FileSource, begin: number, end: number, into?
 
 export class FileRangeTransport extends pdfjs.PDFDataRangeTransport {
   readonly #source: FileSource;
-  readonly #buffers = new RangeBufferPool();
+  readonly #buffers: RangeBufferPool;
   #aborted = false;
 
   private constructor(source: FileSource, initial: Uint8Array) {
     super(source.size, initial);
     this.#source = source;
+    this.#buffers = new RangeBufferPool(source.size);
+    this.#buffers.loaded(0, initial.length);
   }
 
   /** Reads the first range (the whole file when smaller) and builds the transport. */
@@ -50,7 +52,9 @@ export class FileRangeTransport extends pdfjs.PDFDataRangeTransport {
   override requestDataRange(begin: number, end: number): void {
     readExactly(this.#source, begin, end, this.#buffers.take(end - begin)).then(
       (bytes) => {
-        if (!this.#aborted) this.onDataRange(begin, bytes);
+        if (this.#aborted) return;
+        this.#buffers.loaded(begin, end);
+        this.onDataRange(begin, bytes);
       },
       (err: unknown) => {
         if (this.#aborted) return;
@@ -69,7 +73,7 @@ export class FileRangeTransport extends pdfjs.PDFDataRangeTransport {
   override abort(): void {
     if (this.#aborted) return;
     this.#aborted = true;
-    this.#buffers.clear();
+    this.#buffers.retire();
     this.#source.release?.();
   }
 }

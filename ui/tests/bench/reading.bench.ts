@@ -1,5 +1,5 @@
 // Reading a 2000-page file in the real program: launch to its first page drawn, and the web
-// process's resident memory over two passes of scrolling to the last page and back.
+// process's resident memory over two passes of scrolling to the last page and back, and after a rest.
 
 import { afterAll, beforeAll, it } from "vitest";
 import { appPid, pause, processStartedAt, residentMiB, startBenchApp, webProcessPid, type BenchApp } from "./app";
@@ -13,6 +13,8 @@ const RUNS = Number(process.env.RUNS ?? 3);
 const NOISE_MIB = 10;
 // How long each scroll step waits at most for the pages in view to draw.
 const DRAW_WAIT_MS = 100;
+// Longer than the engine waits without work before giving back its document-wide drawing data.
+const REST_MS = 15000;
 // Screens scrolled per step. One frame of the web view can take a few hundred milliseconds on a
 // loaded machine; steps of one screen then make a pass over 2000 pages last many minutes.
 const SCREENS_PER_STEP = Number(process.env.SCROLL_SCREENS ?? 4);
@@ -119,6 +121,8 @@ it("launches to the first page and scrolls two full passes", async () => {
     const up = await settledRss(web);
     passes.push({ down, up });
   }
+  await pause(REST_MS);
+  const rested = residentMiB(web);
   const peak = (pass: { down: number; up: number }) => Math.max(pass.down, pass.up);
   report({ name: "reading_web_rss_page1_MiB", samples: [pageOne], note: `WebKitWebProcess VmRSS` });
   report({
@@ -131,7 +135,7 @@ it("launches to the first page and scrolls two full passes", async () => {
   report({
     name: "reading_web_rss_pass2_growth_MiB",
     samples: [peak(passes[1]) - peak(passes[0])],
-    beside: { "at last page": passes[1].down, "back at first": passes[1].up },
+    beside: { "at last page": passes[1].down, "back at first": passes[1].up, "after a rest": rested },
     target: { compare: "<=", limit: NOISE_MIB, basis: "none beyond noise" },
   });
 });

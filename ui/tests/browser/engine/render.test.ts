@@ -73,6 +73,32 @@ describe("rendering", () => {
     expect(result.pixel).toEqual([255, 0, 0, 255]);
   });
 
+  test("after a pause the engine gives back what a drawn page kept, and draws it the same again", async () => {
+    const result = await page.evaluate(async () => {
+      const k = window.korvia;
+      const e = await k.openFixture("hello-world.pdf", undefined, { idleMs: 200 });
+      // Read off the page handle itself: asking the engine for the page counts as work.
+      const handle = (await e.getPage(1)) as unknown as { _intentStates: Map<unknown, unknown> };
+      const kept = () => handle._intentStates.size;
+      const first = document.createElement("canvas");
+      await e.renderPage(1, 1, first).promise;
+      const keptAfterDrawing = kept();
+      let keptAfterPause = keptAfterDrawing;
+      for (let waited = 0; keptAfterPause > 0 && waited < 10000; waited += 50) {
+        await new Promise((r) => setTimeout(r, 50));
+        keptAfterPause = kept();
+      }
+      const again = document.createElement("canvas");
+      await e.renderPage(1, 1, again).promise;
+      const pixels = (c: HTMLCanvasElement) => c.getContext("2d")!.getImageData(0, 0, c.width, c.height).data.join();
+      const same = pixels(first) === pixels(again);
+      const inked = k.pixelStats(again).other > 0;
+      await e.close();
+      return { keptAfterDrawing, keptAfterPause, same, inked };
+    });
+    expect(result).toEqual({ keptAfterDrawing: 1, keptAfterPause: 0, same: true, inked: true });
+  });
+
   test("render failures other than cancelling reach the caller", async () => {
     const outcome = await page.evaluate(async () => {
       const e = await window.korvia.openFixture("broken-page.pdf");

@@ -30,8 +30,8 @@ function recordingSource(
   };
 }
 
-async function openFixture(name: string, password?: string) {
-  const e = engine.createDocumentEngine();
+async function openFixture(name: string, password?: string, options: engine.DocumentEngineOptions = {}) {
+  const e = engine.createDocumentEngine(options);
   await e.open(recordingSource(await fixture(name)), password === undefined ? {} : { password });
   return e;
 }
