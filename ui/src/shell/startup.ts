@@ -34,18 +34,8 @@ function followWindowTitle(shell: Shell): () => void {
 }
 
 /** The close guard: dirty tabs are closed in turn; one refusal keeps the window open. */
-let guardRunning = false;
-export async function runCloseGuard(shell: Shell): Promise<boolean> {
-  if (guardRunning) return false;
-  guardRunning = true;
-  try {
-    const close = await shell.tabs.closeDirtyTabs();
-    // A position reported moments before closing would otherwise be lost with its timer.
-    if (close) await shell.tabs.flushPositions();
-    return close;
-  } finally {
-    guardRunning = false;
-  }
+export function runCloseGuard(shell: Shell): Promise<boolean> {
+  return shell.tabs.guardWindowClose();
 }
 
 export function startShell(shell: Shell): () => void {

@@ -333,6 +333,32 @@ describe("switching and positions", () => {
     expect(calls.positionSet).toHaveLength(2);
   });
 
+  test("the window's close guard writes pending positions once every dirty tab went, not before", async () => {
+    const { store, calls, answers } = setup({ "/a.pdf": {}, "/b.pdf": {} });
+    await store.openPath("/a.pdf");
+    await store.openPath("/b.pdf");
+    store.tab("tab-2")!.session!.edit();
+    store.reportView("tab-1", pos(4));
+    answers.push("cancel");
+    expect(await store.guardWindowClose()).toBe(false);
+    expect(calls.positionSet).toEqual([]);
+    answers.push("discard");
+    expect(await store.guardWindowClose()).toBe(true);
+    expect(calls.positionSet).toEqual([["key-/a.pdf", pos(4)]]);
+  });
+
+  test("a second close request while the guard's question is open answers false and asks nothing", async () => {
+    let answer: (id: string) => void = () => {};
+    const env = setup({ "/a.pdf": {} }, { askChoice: () => new Promise((r) => (answer = r)) });
+    await env.store.openPath("/a.pdf");
+    env.store.active!.session!.edit();
+    const first = env.store.guardWindowClose();
+    expect(await env.store.guardWindowClose()).toBe(false);
+    answer("discard");
+    expect(await first).toBe(true);
+    expect(env.store.tabs).toHaveLength(0);
+  });
+
   test("leaving a tab keeps its latest position as initial and clears the search", async () => {
     const { store, calls } = setup({ "/a.pdf": {}, "/b.pdf": {} });
     await store.openPath("/a.pdf");

@@ -67,6 +67,7 @@ export class TabStore<S extends TabSession, E extends TabEngine = TabEngine> {
   readonly recentFiles: RecentFiles;
 
   private counter = 0;
+  private closingWindow = false;
   /** Raised for a tab by every open step and by closing, so a late open step knows it is stale. */
   private readonly openTokens = new Map<string, number>();
   private readonly positions: PositionKeeper;
@@ -207,6 +208,23 @@ export class TabStore<S extends TabSession, E extends TabEngine = TabEngine> {
   /** Stores every position still waiting for its delay; the window is about to close. */
   flushPositions(): Promise<void> {
     return this.positions.flushAll();
+  }
+
+  /**
+   * The window's close guard: dirty tabs are closed in turn, and only when all of them went are the
+   * pending positions written, since a position reported moments before closing would otherwise be
+   * lost with its timer. A request while one is running answers false: its questions are open.
+   */
+  async guardWindowClose(): Promise<boolean> {
+    if (this.closingWindow) return false;
+    this.closingWindow = true;
+    try {
+      const close = await this.closeDirtyTabs();
+      if (close) await this.flushPositions();
+      return close;
+    } finally {
+      this.closingWindow = false;
+    }
   }
 
   /** Closes every tab with unsaved changes in turn; answers false at the first refusal. */
