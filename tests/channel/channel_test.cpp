@@ -169,7 +169,9 @@ TEST_F(ChannelTest, BodyLimitsPerCommand) {
         "POST", std::string("/") + c.command,
         {{"origin", kUiOrigin}, {"content-length", c.declared}});
     EXPECT_EQ(early.has_value(), c.refused) << c.command << " " << c.declared;
-    if (early) EXPECT_EQ(text_of(*early), "The request is too large.");
+    if (early) {
+      EXPECT_EQ(text_of(*early), "The request is too large.");
+    }
   }
   EXPECT_EQ(post("small_bytes", bytes_of("12345678")).status, 200);
   const Response response = post("small_bytes", bytes_of("123456789"));
