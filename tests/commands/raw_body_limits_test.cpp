@@ -19,7 +19,9 @@ class RawBodyLimitsTest : public ::testing::Test {
  protected:
   RawBodyLimitsTest() {
     commands::print::register_commands(table_, jobs_, {});
-    window::register_automation_commands(table_);
+    // No window: only the body limits run here.
+    window::register_automation_commands(
+        table_, {[] { return static_cast<window::MainWindow*>(nullptr); }});
   }
 
   channel::CommandTable table_;

@@ -320,7 +320,9 @@ TEST(SaveCrash, TargetIsAlwaysWholeAfterAKill) {
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
-    if (WIFEXITED(status)) ASSERT_EQ(WEXITSTATUS(status), 0);
+    if (WIFEXITED(status)) {
+      ASSERT_EQ(WEXITSTATUS(status), 0);
+    }
     if (WIFSIGNALED(status) && seen && *seen < new_bytes.size()) ++killed_mid_write;
 
     const std::string now = read_file(target);
