@@ -1,5 +1,6 @@
 #include "base/secret.hpp"
 
+#include <memory>
 #include <new>
 
 namespace korvia {
@@ -33,20 +34,19 @@ void wipe_json(nlohmann::json& value) {
 void dump_secret(const nlohmann::json& value, SecretString& out) {
   using Serializer = nlohmann::detail::serializer<nlohmann::json>;
   // The serialiser keeps the last characters it wrote in buffers of its own; it lives in storage
-  // of ours, which is wiped once it is gone.
-  alignas(Serializer) unsigned char storage[sizeof(Serializer)];
-  auto* serializer =
-      new (storage) Serializer(nlohmann::detail::output_adapter<char, SecretString>(out), ' ',
-                               nlohmann::json::error_handler_t::replace);
-  try {
-    serializer->dump(value, false, false, 0);
-  } catch (...) {
-    serializer->~Serializer();
-    ::explicit_bzero(storage, sizeof storage);
-    throw;
-  }
-  serializer->~Serializer();
-  ::explicit_bzero(storage, sizeof storage);
+  // of ours, which is wiped once it is gone, however the dump ends.
+  struct WipedStorage {
+    alignas(Serializer) unsigned char bytes[sizeof(Serializer)];
+    Serializer* serializer = nullptr;
+    ~WipedStorage() {
+      if (serializer) std::destroy_at(serializer);
+      ::explicit_bzero(bytes, sizeof bytes);
+    }
+  } storage;
+  storage.serializer =
+      ::new (storage.bytes) Serializer(nlohmann::detail::output_adapter<char, SecretString>(out),
+                                       ' ', nlohmann::json::error_handler_t::replace);
+  storage.serializer->dump(value, false, false, 0);
 }
 
 }  // namespace korvia
