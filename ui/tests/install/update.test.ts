@@ -101,8 +101,9 @@ beforeAll(async () => {
   pristine = join(work, "pristine");
   mustRun("cmake", ["--install", build, "--prefix", pristine, "--strip"]);
   configure({ ...settings, KORVIA_APP_VERSION: newVersion });
-  const archive = mustRun(join(repoRoot, "tools/release-archive.sh"), [build]).trim().replace(/^Wrote /, "");
-  expect(archive).toContain(`korvia-viewer-${newVersion}-`);
+  const packed = mustRun(join(repoRoot, "tools/release-archive.sh"), [build]);
+  const archive = /^Wrote (.+)$/m.exec(packed)?.[1] ?? "";
+  expect(archive, packed).toContain(`korvia-viewer-${newVersion}-`);
   mustRun("minisign", ["-S", "-s", join(work, "key.sec"), "-m", archive, "-x", join(work, "update.minisig"),
     "-t", `korvia-viewer ${newVersion}`]);
   const artifact = readFileSync(archive);
