@@ -13,7 +13,9 @@ import { join } from "node:path";
 
 const [exe, runsText] = process.argv.slice(2);
 const runs = Number(runsText ?? 5);
-const SAMPLE = 4; // the screenshot is scaled down by this factor before counting
+const SAMPLE = 4; // every SAMPLE-th pixel of every SAMPLE-th row is counted
+// The private display's screen (tools/bench/private-display.bash).
+const SCREEN = { width: 1920, height: 1080 };
 const TIMEOUT_MS = 30_000;
 
 /** A one-page PDF whose page is mostly one red rectangle. */
@@ -38,16 +40,24 @@ function redPagePdf(path) {
   writeFileSync(path, out, "latin1");
 }
 
-/** Red pixels in a scaled-down screenshot of the whole screen. */
+/**
+ * Red pixels in a screenshot of the whole screen, counting every SAMPLE-th pixel of every SAMPLE-th
+ * row. `import` takes no scaling option (it refuses "-sample" and writes nothing), so the whole
+ * screen is read and thinned out here.
+ */
 function redPixels() {
-  const shot = spawnSync("import", ["-window", "root", "-sample", `${100 / SAMPLE}%`, "-depth", "8", "rgb:-"], {
-    maxBuffer: 64 << 20,
-  });
-  if (shot.status !== 0) return 0;
+  const shot = spawnSync("import", ["-window", "root", "-depth", "8", "rgb:-"], { maxBuffer: 64 << 20 });
+  if (shot.status !== 0) {
+    throw new Error(`import could not read the screen: ${shot.stderr.toString().trim() || `status ${shot.status}`}`);
+  }
   const data = shot.stdout;
+  const rowBytes = SCREEN.width * 3;
+  if (data.length !== rowBytes * SCREEN.height) throw new Error(`import wrote ${data.length} bytes, not one screen`);
   let count = 0;
-  for (let i = 0; i + 2 < data.length; i += 3) {
-    if (data[i] > 180 && data[i + 1] < 80 && data[i + 2] < 80) count += 1;
+  for (let y = 0; y < SCREEN.height; y += SAMPLE) {
+    for (let i = y * rowBytes; i < (y + 1) * rowBytes; i += 3 * SAMPLE) {
+      if (data[i] > 180 && data[i + 1] < 80 && data[i + 2] < 80) count += 1;
+    }
   }
   return count;
 }
