@@ -16,7 +16,8 @@ const runs = Number(runsText ?? 5);
 const SAMPLE = 4; // every SAMPLE-th pixel of every SAMPLE-th row is counted
 // The private display's screen (tools/bench/private-display.bash).
 const SCREEN = { width: 1920, height: 1080 };
-const TIMEOUT_MS = 30_000;
+// Generous: on a loaded machine either program can take tens of seconds to show its window.
+const TIMEOUT_MS = Number(process.env.FIRST_PAGE_TIMEOUT_MS ?? 90_000);
 
 /** A one-page PDF whose page is mostly one red rectangle. */
 function redPagePdf(path) {
@@ -62,13 +63,27 @@ function redPixels() {
   return count;
 }
 
+/**
+ * Moves the program's shown windows between two rows a pixel apart. The private display runs no
+ * window manager, and without the configure events one sends, a GTK window shown after its web view
+ * was made keeps the frame it drew first (the window background): the web view's later frames
+ * reach the screen only with the next move or resize. A move before every screenshot stands in for
+ * the window manager; the reader beside ours is moved the same way.
+ */
+function nudgeWindows(pid, row) {
+  const found = spawnSync("xdotool", ["search", "--onlyvisible", "--pid", String(pid)], { encoding: "utf8" });
+  const windows = found.status === 0 ? found.stdout.split("\n").filter(Boolean) : [];
+  for (const window of windows) spawnSync("xdotool", ["windowmove", window, "0", String(row)]);
+}
+
 /** Milliseconds from starting `command` to the red page on the screen. */
 async function timeToPage(command, args, env) {
   const started = performance.now();
   const child = spawn(command, args, { env, stdio: "ignore", detached: true });
   try {
     // A quarter of the block at the smallest zoom either program starts with is plenty.
-    while (performance.now() - started < TIMEOUT_MS) {
+    for (let poll = 0; performance.now() - started < TIMEOUT_MS; poll++) {
+      nudgeWindows(child.pid, poll % 2);
       if (redPixels() > 2000) return performance.now() - started;
       if (child.exitCode !== null) throw new Error(`${command} exited with ${child.exitCode}`);
     }
