@@ -1,9 +1,28 @@
 #include "base/secret.hpp"
 
+#include <string.h>
+
+#include <atomic>
 #include <memory>
 #include <new>
 
 namespace korvia {
+namespace {
+
+std::atomic<WipeObserver> wipe_observer{nullptr};
+
+}  // namespace
+
+void wipe_bytes(void* data, std::size_t size) {
+  if (const WipeObserver observer = wipe_observer.load(std::memory_order_acquire)) {
+    observer(data, size);
+  }
+  ::explicit_bzero(data, size);
+}
+
+void set_wipe_observer(WipeObserver observer) {
+  wipe_observer.store(observer, std::memory_order_release);
+}
 
 void wipe_json(nlohmann::json& value) {
   switch (value.type()) {
@@ -40,7 +59,7 @@ void dump_secret(const nlohmann::json& value, SecretString& out) {
     Serializer* serializer = nullptr;
     ~WipedStorage() {
       if (serializer) std::destroy_at(serializer);
-      ::explicit_bzero(bytes, sizeof bytes);
+      wipe_bytes(bytes, sizeof bytes);
     }
   } storage;
   storage.serializer =

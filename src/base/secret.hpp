@@ -2,14 +2,21 @@
 // Memory that held secrets (the plaintext of saved signatures) is zeroed before it is given back,
 // including the buffers a growing string leaves behind when it moves to a larger one.
 
-#include <string.h>
-
 #include <cstddef>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "base/bytes.hpp"
+
 namespace korvia {
+
+// Zeroes `size` bytes at `data` in a way the compiler keeps. Every wipe of this module ends here.
+void wipe_bytes(void* data, std::size_t size);
+
+// Lets a test see each region just before it is zeroed (from any thread); nullptr stops it.
+using WipeObserver = void (*)(const void* data, std::size_t size);
+void set_wipe_observer(WipeObserver observer);
 
 template <typename T, typename Base = std::allocator<T>>
 struct WipingAllocator : Base {
@@ -25,7 +32,7 @@ struct WipingAllocator : Base {
   WipingAllocator(const WipingAllocator<U, B>& other) : Base(static_cast<const B&>(other)) {}
 
   void deallocate(T* pointer, std::size_t count) {
-    ::explicit_bzero(pointer, count * sizeof(T));
+    wipe_bytes(pointer, count * sizeof(T));
     Base::deallocate(pointer, count);
   }
 };
@@ -40,7 +47,12 @@ using SecretString = std::basic_string<char, std::char_traits<char>, WipingAlloc
 // Zeroes a string's characters in place, also those kept inside the string object itself.
 template <typename String>
 void wipe_chars(String& text) {
-  if (!text.empty()) ::explicit_bzero(text.data(), text.size());
+  if (!text.empty()) wipe_bytes(text.data(), text.size());
+}
+
+// Zeroes the whole storage of a byte buffer, the part past its size too.
+inline void wipe_buffer(Bytes& bytes) {
+  if (bytes.capacity() != 0) wipe_bytes(bytes.data(), bytes.capacity());
 }
 
 // Overwrites every string and number of `value` in place, so that freeing the tree afterwards

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "base/glib_ptr.hpp"
+#include "base/secret.hpp"
 
 namespace korvia::channel {
 namespace {
@@ -14,6 +15,7 @@ constexpr std::size_t kFirstChunk = 65536;
 struct Reading {
   GObjectPtr<GInputStream> input;
   std::uint64_t limit = 0;
+  bool wipe = false;
   Bytes buffer;
   std::size_t filled = 0;
   std::function<void(BodyRead)> done;
@@ -27,6 +29,7 @@ void on_read(GObject* source, GAsyncResult* result, gpointer data) {
   const gssize got = g_input_stream_read_finish(G_INPUT_STREAM(source), result, &raw_error);
   const GErrorPtr error(raw_error);
   if (got < 0) {
+    if (reading->wipe) wipe_buffer(reading->buffer);
     reading->done({BodyRead::Outcome::Failed, {}, error ? error->message : "unknown error"});
     return;
   }
@@ -37,6 +40,7 @@ void on_read(GObject* source, GAsyncResult* result, gpointer data) {
   }
   reading->filled += static_cast<std::size_t>(got);
   if (reading->filled > reading->limit) {
+    if (reading->wipe) wipe_buffer(reading->buffer);
     reading->done({BodyRead::Outcome::TooLarge, {}, {}});
     return;
   }
@@ -49,7 +53,16 @@ void read_more(std::unique_ptr<Reading> reading) {
     // One byte past the limit is room enough to see that a body is too large.
     const std::uint64_t most = state.limit + 1;
     const std::uint64_t grown = std::max<std::uint64_t>(kFirstChunk, state.buffer.size() * 2);
-    state.buffer.resize(static_cast<std::size_t>(std::min(most, grown)));
+    const auto size = static_cast<std::size_t>(std::min(most, grown));
+    if (state.wipe && state.buffer.capacity() != 0) {
+      // Moved by hand, so the outgrown buffer is zeroed before it is freed.
+      Bytes larger(size);
+      std::copy_n(state.buffer.begin(), state.filled, larger.begin());
+      wipe_buffer(state.buffer);
+      state.buffer = std::move(larger);
+    } else {
+      state.buffer.resize(size);
+    }
   }
   g_input_stream_read_async(state.input.get(), state.buffer.data() + state.filled,
                             state.buffer.size() - state.filled, G_PRIORITY_DEFAULT, nullptr,
@@ -59,10 +72,11 @@ void read_more(std::unique_ptr<Reading> reading) {
 }  // namespace
 
 void read_body(GInputStream* input, std::optional<std::uint64_t> declared, std::uint64_t limit,
-               std::function<void(BodyRead)> done) {
+               bool wipe, std::function<void(BodyRead)> done) {
   auto reading = std::make_unique<Reading>();
   reading->input = retain(input);
   reading->limit = limit;
+  reading->wipe = wipe;
   reading->done = std::move(done);
   // The declared length and one byte more, to read the end without growing the buffer.
   if (declared && *declared <= limit)

@@ -23,8 +23,9 @@ struct BodyRead {
 // Reads `input` to its end on the thread-default main context and calls `done` once. The bytes go
 // straight into the buffer handed to `done` (no second copy), sized once from `declared` when
 // that is within `limit`; reading stops with TooLarge as soon as more than `limit` bytes came,
-// whatever was declared.
+// whatever was declared. With `wipe` (a body carrying secrets) every buffer the reading leaves
+// behind is zeroed: those outgrown and the partial body of a failed or refused read.
 void read_body(GInputStream* input, std::optional<std::uint64_t> declared, std::uint64_t limit,
-               std::function<void(BodyRead)> done);
+               bool wipe, std::function<void(BodyRead)> done);
 
 }  // namespace korvia::channel

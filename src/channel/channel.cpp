@@ -6,6 +6,7 @@
 
 #include "base/json_limits.hpp"
 #include "base/main_thread.hpp"
+#include "base/secret.hpp"
 
 namespace korvia::channel {
 
@@ -36,18 +37,28 @@ bool origin_allowed(const Headers& headers) {
   return it != headers.end() && it->second == kUiOrigin;
 }
 
-Response answer_response(const Answer& answer) {
+Response answer_response(Answer answer, bool sensitive) {
   Response response;
   response.headers = cors_headers();
-  if (const auto* bytes = std::get_if<Bytes>(&answer)) {
+  response.sensitive = sensitive;
+  if (auto* bytes = std::get_if<Bytes>(&answer)) {
     response.content_type = "application/octet-stream";
-    response.body = *bytes;
-  } else {
-    response.content_type = "application/json";
-    const std::string text = std::get<nlohmann::json>(answer).dump(
-        -1, ' ', false, nlohmann::json::error_handler_t::replace);
-    response.body.assign(text.begin(), text.end());
+    response.body = std::move(*bytes);
+    return response;
   }
+  response.content_type = "application/json";
+  nlohmann::json& value = std::get<nlohmann::json>(answer);
+  if (sensitive) {
+    // Serialised into storage that is zeroed as it grows and goes; the tree is overwritten too.
+    SecretString text;
+    dump_secret(value, text);
+    wipe_json(value);
+    response.body.assign(text.begin(), text.end());
+    wipe_chars(text);
+    return response;
+  }
+  const std::string text = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  response.body.assign(text.begin(), text.end());
   return response;
 }
 
@@ -56,17 +67,52 @@ Response error_response(const HostError& error) {
   return text_response(internal ? 500 : 400, error.what());
 }
 
+// Frees a body handed to GBytes by take_body.
+void release_body(gpointer data) { std::unique_ptr<Bytes> owned(static_cast<Bytes*>(data)); }
+
+void release_wiped_body(gpointer data) {
+  std::unique_ptr<Bytes> owned(static_cast<Bytes*>(data));
+  wipe_buffer(*owned);
+}
+
 // A body over the command's limit; answered with 413.
 struct TooLarge {};
 
-// One call after its arguments were checked, owning everything its handler reads.
+// One call after its arguments were checked, owning everything its handler reads. A sensitive
+// call's arguments and body are zeroed when the call has been answered.
 struct PreparedCall {
+  PreparedCall() = default;
+  PreparedCall(const PreparedCall&) = delete;
+  PreparedCall& operator=(const PreparedCall&) = delete;
+  ~PreparedCall() {
+    if (entry == nullptr || !entry->sensitive) return;
+    wipe_json(args);
+    wipe_buffer(body);
+  }
+
   const CommandEntry* entry = nullptr;
   nlohmann::json args;
   Bytes body;
   Headers headers;
 
   Call view() const { return Call{entry->name, args, body, headers}; }
+};
+
+// What a sensitive request leaves once its arguments are prepared: the body as it was read and
+// the parsed arguments they were copied from. Zeroed when `handle` is done with them.
+struct RequestLeftovers {
+  RequestLeftovers(bool sensitive, Bytes& body) : sensitive(sensitive), body(body) {}
+  RequestLeftovers(const RequestLeftovers&) = delete;
+  RequestLeftovers& operator=(const RequestLeftovers&) = delete;
+  ~RequestLeftovers() {
+    if (!sensitive) return;
+    wipe_json(parsed);
+    wipe_buffer(body);
+  }
+
+  bool sensitive;
+  Bytes& body;
+  nlohmann::json parsed;
 };
 
 nlohmann::json parse_arguments(const CommandEntry& entry, const Bytes& body) {
@@ -85,7 +131,7 @@ nlohmann::json parse_arguments(const CommandEntry& entry, const Bytes& body) {
 
 Response execute(const PreparedCall& call) {
   try {
-    return answer_response(run_handler(*call.entry, call.view()));
+    return answer_response(run_handler(*call.entry, call.view()), call.entry->sensitive);
   } catch (const HostError& error) {
     return error_response(error);
   } catch (const std::exception& error) {
@@ -112,6 +158,13 @@ Response text_response(int status, const std::string& text) {
 }
 
 Response too_large_response() { return text_response(413, "The request is too large."); }
+
+GBytesPtr take_body(Response&& response) {
+  auto owned = std::make_unique<Bytes>(std::move(response.body));
+  const GDestroyNotify release = response.sensitive ? release_wiped_body : release_body;
+  const Bytes& body = *owned;
+  return GBytesPtr(g_bytes_new_with_free_func(body.data(), body.size(), release, owned.release()));
+}
 
 std::optional<std::uint64_t> declared_length(const Headers& headers) {
   const auto found = headers.find("content-length");
@@ -148,6 +201,11 @@ std::uint64_t Channel::body_limit(const std::string& path) const {
   return entry == nullptr ? 0 : entry->max_body_bytes;
 }
 
+bool Channel::body_is_sensitive(const std::string& path) const {
+  const CommandEntry* entry = table_.find(command_from_path(path));
+  return entry != nullptr && entry->sensitive;
+}
+
 void Channel::handle(Request request, Reply reply) {
   if (auto early = answer_before_body(request.method, request.path, request.headers)) {
     reply(std::move(*early));
@@ -155,8 +213,10 @@ void Channel::handle(Request request, Reply reply) {
   }
   auto call = std::make_shared<PreparedCall>();
   call->entry = table_.find(command_from_path(request.path));
+  RequestLeftovers leftovers(call->entry->sensitive, request.body);
   try {
-    call->args = prepare_arguments(*call->entry, parse_arguments(*call->entry, request.body));
+    leftovers.parsed = parse_arguments(*call->entry, request.body);
+    call->args = prepare_arguments(*call->entry, leftovers.parsed);
   } catch (const HostError& error) {
     reply(error_response(error));
     return;
@@ -183,6 +243,8 @@ void Channel::handle(Request request, Reply reply) {
   workers_.submit(
       [call, reply = std::move(reply)]() mutable {
         auto response = std::make_shared<Response>(execute(*call));
+        // The call (and a sensitive call's secrets with it) goes before the answer is delivered.
+        call.reset();
         post_to_main([reply = std::move(reply), response]() { reply(std::move(*response)); });
       },
       key);

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "base/glib_ptr.hpp"
 #include "channel/command_table.hpp"
 #include "channel/worker_pool.hpp"
 
@@ -27,7 +28,13 @@ struct Response {
   std::string content_type;
   Bytes body;
   Headers headers;
+  // The body holds secrets (the answer of a sensitive command): see take_body.
+  bool sensitive = false;
 };
+
+// The body as shared bytes for the web view, taken without a copy. A sensitive body is zeroed when
+// the last reference to it goes.
+GBytesPtr take_body(Response&& response);
 
 class Channel {
  public:
@@ -43,6 +50,9 @@ class Channel {
 
   // The longest body the command of `path` accepts (0 for an unknown command).
   std::uint64_t body_limit(const std::string& path) const;
+  // Whether the command of `path` is marked sensitive: its body is read into storage that is
+  // zeroed, old buffers included.
+  bool body_is_sensitive(const std::string& path) const;
 
   // Answers one request; `reply` is called exactly once, on the main thread. Commands that run
   // on the main thread reply before this returns; worker commands reply on a later turn of the

@@ -92,7 +92,16 @@ struct CommandEntry {
   // Longer bodies are refused with 413: from a declared length before any byte is read, else as
   // soon as reading passes it.
   std::uint64_t max_body_bytes;
+  // Requests or answers carry secrets: the channel keeps the body, the arguments and the answer
+  // text in storage it zeroes once the answer is sent.
+  bool sensitive = false;
 };
+
+// `entry` marked as carrying secrets: `table.add(sensitive({"name", ...}))`.
+inline CommandEntry sensitive(CommandEntry entry) {
+  entry.sensitive = true;
+  return entry;
+}
 
 class CommandTable {
  public:

@@ -37,13 +37,13 @@ Headers request_headers(WebKitURISchemeRequest* request) {
 
 Channel::Reply reply_to(GObjectPtr<WebKitURISchemeRequest> scheme_request) {
   auto shared = std::make_shared<GObjectPtr<WebKitURISchemeRequest>>(std::move(scheme_request));
-  return [shared](Response response) { finish_scheme_request(shared->get(), response); };
+  return [shared](Response response) { finish_scheme_request(shared->get(), std::move(response)); };
 }
 
 }  // namespace
 
-void finish_scheme_request(WebKitURISchemeRequest* request, const Response& response) {
-  GBytesPtr bytes(g_bytes_new(response.body.data(), response.body.size()));
+void finish_scheme_request(WebKitURISchemeRequest* request, Response response) {
+  const GBytesPtr bytes = take_body(std::move(response));
   finish_scheme_request(request, response.status, response.content_type, response.headers,
                         bytes.get());
 }
@@ -98,7 +98,7 @@ void IpcScheme::handle(WebKitURISchemeRequest* scheme_request) {
   }
   // Whatever can be refused from the head is refused before the body is read.
   if (auto early = channel_.answer_before_body(request.method, request.path, request.headers)) {
-    finish_scheme_request(scheme_request, *early);
+    finish_scheme_request(scheme_request, std::move(*early));
     return;
   }
   Channel::Reply reply = reply_to(retain(scheme_request));
@@ -110,7 +110,8 @@ void IpcScheme::handle(WebKitURISchemeRequest* scheme_request) {
   // The body is read without blocking the main loop, straight into the request's own buffer.
   const std::optional<std::uint64_t> declared = declared_length(request.headers);
   const std::uint64_t limit = channel_.body_limit(request.path);
-  read_body(body.get(), declared, limit,
+  const bool wipe = channel_.body_is_sensitive(request.path);
+  read_body(body.get(), declared, limit, wipe,
             [channel = &channel_, request = std::move(request),
              reply = std::move(reply)](BodyRead read) mutable {
               switch (read.outcome) {

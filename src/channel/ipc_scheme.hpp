@@ -10,8 +10,9 @@
 
 namespace korvia::channel {
 
-// Answers a WebKit scheme request with `response` (status, type, headers and body).
-void finish_scheme_request(WebKitURISchemeRequest* request, const Response& response);
+// Answers a WebKit scheme request with `response` (status, type, headers and body); the body is
+// handed to WebKit as it is, and zeroed after it when the response is sensitive.
+void finish_scheme_request(WebKitURISchemeRequest* request, Response response);
 // The same with a body WebKit reads straight from `body` (shared, not copied).
 void finish_scheme_request(WebKitURISchemeRequest* request, int status,
                            const std::string& content_type, const Headers& headers, GBytes* body);

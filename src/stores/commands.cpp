@@ -14,6 +14,7 @@ using channel::BodyKind;
 using channel::Call;
 using channel::CommandTable;
 using channel::Runs;
+using channel::sensitive;
 
 std::string string_arg(const Call& call, const char* name) {
   return call.args.at(name).get<std::string>();
@@ -100,49 +101,53 @@ Answer signatures_answer(std::vector<SavedSignature> signatures) {
   return answer;
 }
 
+// Every command that takes or answers signature art is marked sensitive, so the channel zeroes its
+// request and answer buffers.
 void add_signature_commands(CommandTable& table, const Stores& stores) {
   const auto key = [](const Call&) { return std::string("store:signatures"); };
-  table.add({"signatures_list",
-             Runs::OnWorker,
-             BodyKind::Json,
-             {},
-             [&stores](const Call&) { return signatures_answer(stores.signatures->list()); },
-             key});
-  table.add({"signatures_add",
-             Runs::OnWorker,
-             BodyKind::Json,
-             {{"name", ArgType::String}, {"art", ArgType::Object}},
-             [&stores](const Call& call) {
-               return signatures_answer(
-                   stores.signatures->add(string_arg(call, "name"), call.args.at("art")));
-             },
-             key});
-  table.add({"signatures_rename",
-             Runs::OnWorker,
-             BodyKind::Json,
-             {{"id", ArgType::String}, {"name", ArgType::String}},
-             [&stores](const Call& call) {
-               return signatures_answer(
-                   stores.signatures->rename(string_arg(call, "id"), string_arg(call, "name")));
-             },
-             key});
-  table.add({"signatures_reorder",
-             Runs::OnWorker,
-             BodyKind::Json,
-             {{"ids", ArgType::StringArray}},
-             [&stores](const Call& call) {
-               return signatures_answer(
-                   stores.signatures->reorder(call.args.at("ids").get<std::vector<std::string>>()));
-             },
-             key});
-  table.add({"signatures_delete",
-             Runs::OnWorker,
-             BodyKind::Json,
-             {{"id", ArgType::String}},
-             [&stores](const Call& call) {
-               return signatures_answer(stores.signatures->remove(string_arg(call, "id")));
-             },
-             key});
+  table.add(
+      sensitive({"signatures_list",
+                 Runs::OnWorker,
+                 BodyKind::Json,
+                 {},
+                 [&stores](const Call&) { return signatures_answer(stores.signatures->list()); },
+                 key}));
+  table.add(sensitive({"signatures_add",
+                       Runs::OnWorker,
+                       BodyKind::Json,
+                       {{"name", ArgType::String}, {"art", ArgType::Object}},
+                       [&stores](const Call& call) {
+                         return signatures_answer(
+                             stores.signatures->add(string_arg(call, "name"), call.args.at("art")));
+                       },
+                       key}));
+  table.add(sensitive({"signatures_rename",
+                       Runs::OnWorker,
+                       BodyKind::Json,
+                       {{"id", ArgType::String}, {"name", ArgType::String}},
+                       [&stores](const Call& call) {
+                         return signatures_answer(stores.signatures->rename(
+                             string_arg(call, "id"), string_arg(call, "name")));
+                       },
+                       key}));
+  table.add(sensitive({"signatures_reorder",
+                       Runs::OnWorker,
+                       BodyKind::Json,
+                       {{"ids", ArgType::StringArray}},
+                       [&stores](const Call& call) {
+                         return signatures_answer(stores.signatures->reorder(
+                             call.args.at("ids").get<std::vector<std::string>>()));
+                       },
+                       key}));
+  table.add(sensitive({"signatures_delete",
+                       Runs::OnWorker,
+                       BodyKind::Json,
+                       {{"id", ArgType::String}},
+                       [&stores](const Call& call) {
+                         return signatures_answer(
+                             stores.signatures->remove(string_arg(call, "id")));
+                       },
+                       key}));
   table.add({"signatures_delete_all",
              Runs::OnWorker,
              BodyKind::Json,

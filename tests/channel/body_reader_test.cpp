@@ -8,6 +8,7 @@
 #include <string>
 
 #include "base/glib_ptr.hpp"
+#include "wipe_watch.hpp"
 
 namespace korvia::channel {
 namespace {
@@ -31,10 +32,10 @@ class PiecewiseStream {
 };
 
 BodyRead read_all(const std::string& text, std::size_t piece, std::optional<std::uint64_t> declared,
-                  std::uint64_t limit) {
+                  std::uint64_t limit, bool wipe = false) {
   PiecewiseStream stream(text, piece);
   std::optional<BodyRead> result;
-  read_body(stream.get(), declared, limit, [&](BodyRead read) { result = std::move(read); });
+  read_body(stream.get(), declared, limit, wipe, [&](BodyRead read) { result = std::move(read); });
   while (!result) g_main_context_iteration(nullptr, TRUE);
   return std::move(*result);
 }
@@ -68,6 +69,38 @@ TEST(BodyReader, ReadsWholeBodiesAndStopsAtTheLimit) {
       EXPECT_EQ(std::string(read.body.begin(), read.body.end()), c.text);
     } else {
       EXPECT_TRUE(read.body.empty());
+    }
+  }
+}
+
+TEST(BodyReader, ASecretBodyLeavesOnlyZeroedBuffersBehind) {
+  // Distinct bytes, so each wiped region shows which part of the body it held.
+  std::string body(200000, '\0');
+  for (std::size_t i = 0; i < body.size(); ++i) body[i] = static_cast<char>('a' + i % 26);
+  using Outcome = BodyRead::Outcome;
+  struct Case {
+    std::uint64_t limit;
+    bool wipe;
+    Outcome outcome;
+    std::vector<std::size_t> wiped;  // the body prefixes zeroed, in order
+  };
+  const Case cases[] = {
+      // Outgrows its 64 KiB and 128 KiB buffers; the last one is handed over whole.
+      {200000, true, Outcome::Complete, {65536, 131072}},
+      // Outgrows the first buffer; the second, sized to one byte past the limit, is refused.
+      {100000, true, Outcome::TooLarge, {65536, 100001}},
+      {200000, false, Outcome::Complete, {}},
+      {100000, false, Outcome::TooLarge, {}},
+  };
+  for (const Case& c : cases) {
+    const testing::WipeWatch watch;
+    const BodyRead read = read_all(body, 4096, std::nullopt, c.limit, c.wipe);
+    EXPECT_EQ(read.outcome, c.outcome) << c.limit << (c.wipe ? " wiped" : "");
+    const std::vector<std::string> wiped = watch.wiped();
+    ASSERT_EQ(wiped.size(), c.wiped.size()) << c.limit << (c.wipe ? " wiped" : "");
+    for (std::size_t i = 0; i < wiped.size(); ++i) {
+      EXPECT_TRUE(wiped[i] == body.substr(0, c.wiped[i]))
+          << "region " << i << " of " << wiped[i].size() << " bytes, limit " << c.limit;
     }
   }
 }

@@ -9,6 +9,7 @@
 #include "commands/open_file/opened_files.hpp"
 #include "stores/setup.hpp"
 #include "temp_dir.hpp"
+#include "wipe_watch.hpp"
 
 namespace korvia::stores {
 namespace {
@@ -90,6 +91,31 @@ TEST_F(StoreCommands, RecentAddAcceptsOnlyAllowedPaths) {
   const auto refused = driver_.send(post("recent_add", {{"path", "/d/b.pdf"}, {"name", "b"}}));
   EXPECT_EQ(refused.status, 400);
   EXPECT_EQ(text_of(refused), "\u201c/d/b.pdf\u201d was not opened by the user.");
+}
+
+TEST_F(StoreCommands, SignatureRequestsAndAnswersAreZeroedOnceAnswered) {
+  keyring_.set_value();
+  const std::string ink = "my-drawn-signature-" + std::string(100, 'z');
+  const nlohmann::json add = {{"name", "Me"}, {"art", {{"type", "text"}, {"text", ink}}}};
+  const testing::WipeWatch watch;
+
+  const channel::Response added = driver_.send(post("signatures_add", add));
+  ASSERT_EQ(added.status, 200);
+  EXPECT_TRUE(watch.saw(add.dump())) << "the request body";
+  EXPECT_TRUE(watch.saw(text_of(added))) << "the answer text";
+  const std::string id = nlohmann::json::parse(text_of(added))[0]["id"];
+  const std::pair<const char*, nlohmann::json> calls[] = {
+      {"signatures_list", nlohmann::json::object()},
+      {"signatures_rename", {{"id", id}, {"name", "Mine"}}},
+      {"signatures_reorder", {{"ids", {id}}}},
+  };
+  for (const auto& [command, args] : calls) {
+    const channel::Response response = driver_.send(post(command, args));
+    ASSERT_EQ(response.status, 200) << command;
+    const std::string answer = text_of(response);
+    ASSERT_NE(answer.find(ink), std::string::npos) << command;
+    EXPECT_TRUE(watch.saw(answer)) << command << ": the answer text";
+  }
 }
 
 }  // namespace

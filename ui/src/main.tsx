@@ -15,6 +15,7 @@ import { createAppShell, followMarkupBar, markupFeatures, printFeatures, sources
 import { DocumentView } from "./shell/DocumentView";
 import { runCloseGuard } from "./shell/startup";
 import { configureTextAssets, fetchedTextAssets } from "./text";
+import { Messages } from "./state/messages";
 import { createHostUpdater, openFilePaths } from "./update/hostUpdater";
 import { registerUpdates } from "./update/registerUpdates";
 import { UpdateBanner } from "./update/UpdateBanner";
@@ -27,18 +28,21 @@ configureTextAssets(fetchedTextAssets(document.baseURI));
 const lazySaveRoutine: SaveRoutine = async (...args) =>
   (await import("./save/saveRoutine")).createSaveRoutine(appWriterDeps)(...args);
 
+// The window's toast, questions and busy overlay, for every area that reports to the user.
+const messages = new Messages();
 // The markup tools' settings live for the whole run and are shared by all tabs.
 const markupTools = createMarkupToolStore();
-const printFlow = createPrintFlow(appWriterDeps);
+const printFlow = createPrintFlow(appWriterDeps, messages.showToast);
 const shell = createAppShell({
+  messages,
   features: {
-    ...markupFeatures(markupTools),
+    ...markupFeatures(markupTools, messages),
     ...printFeatures(printFlow),
     saveRoutine: lazySaveRoutine,
   },
 });
 followMarkupBar(markupTools, shell.features);
-const updater = createHostUpdater(() => openFilePaths(shell.tabs.tabs));
+const updater = createHostUpdater(() => openFilePaths(shell.tabs.tabs), messages.showToast);
 // Installing restarts the program: every tab with unsaved changes is asked about first.
 updater.setInstallGuard(() => runCloseGuard(shell));
 registerUpdates(updater, (features) => shell.features.set(features));

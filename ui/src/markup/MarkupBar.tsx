@@ -2,6 +2,7 @@
 import { useSyncExternalStore, type CSSProperties, type ReactNode } from "react";
 import type { EditableDocument } from "../document/editableDocument";
 import { useStore } from "../state/useStore";
+import { useMessages } from "../state/views/MessagesContext";
 import { deleteSelected, recolour, setFontSize, setLock, setStrokeWidth } from "./editor";
 import { DeleteIcon, TOOL_ICONS } from "./icons";
 import { resolveSelection } from "./pageMarkup";
@@ -76,6 +77,7 @@ export interface MarkupBarProps {
 }
 
 export function MarkupBar({ doc, tools, chooseTool, openSignatures }: MarkupBarProps) {
+  const { showToast } = useMessages();
   const state = useStore(tools);
   const selection = useStore(doc.markupSelection).current;
   const pages = useSyncExternalStore(doc.subscribe, () => doc.pages);
@@ -120,7 +122,7 @@ export function MarkupBar({ doc, tools, chooseTool, openSignatures }: MarkupBarP
         describe={(color) => ({ label: `Colour ${color}`, style: { background: color } })}
         onChoose={(color) => {
           tools.set(highlightPalette ? { highlightColor: color } : { color });
-          if (item) void recolour(doc, color);
+          if (item) void recolour(doc, color, showToast);
         }}
       />
       <ChoiceGroup
@@ -140,7 +142,7 @@ export function MarkupBar({ doc, tools, chooseTool, openSignatures }: MarkupBarP
         })}
         onChoose={(width) => {
           tools.set({ strokeWidth: width });
-          if (item) void setStrokeWidth(doc, width);
+          if (item) void setStrokeWidth(doc, width, showToast);
         }}
       />
       {showSize && (
@@ -152,7 +154,7 @@ export function MarkupBar({ doc, tools, chooseTool, openSignatures }: MarkupBarP
             onChange={(event) => {
               const next = Number(event.target.value);
               tools.set({ fontSize: next });
-              if (item) void setFontSize(doc, next);
+              if (item) void setFontSize(doc, next, showToast);
             }}
           >
             {fontSizeChoices(size).map((value) => (
@@ -163,7 +165,7 @@ export function MarkupBar({ doc, tools, chooseTool, openSignatures }: MarkupBarP
       )}
       {item?.kind === "signature" && (
         <label className="markup-group" title="When saved, draw the signature into the page itself, so it can't be moved or removed as a comment">
-          <input type="checkbox" checked={item.lock} onChange={(event) => void setLock(doc, event.target.checked)} />
+          <input type="checkbox" checked={item.lock} onChange={(event) => void setLock(doc, event.target.checked, showToast)} />
           Lock signature on save
         </label>
       )}
@@ -173,7 +175,7 @@ export function MarkupBar({ doc, tools, chooseTool, openSignatures }: MarkupBarP
         aria-label="Delete markup"
         title="Delete markup (Del)"
         disabled={selection === null}
-        onClick={() => void deleteSelected(doc)}
+        onClick={() => void deleteSelected(doc, showToast)}
       >
         <DeleteIcon />
       </button>

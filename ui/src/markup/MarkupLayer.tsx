@@ -14,6 +14,7 @@ import { noteCardPosition } from "../text/editorPlacement";
 import { TextBoxEditor } from "../text/TextBoxEditor";
 import { fontsReady, loadFonts } from "../text/textService";
 import { boxFrame } from "./boxFrame";
+import { useMessages } from "../state/views/MessagesContext";
 import { addMarkup, commitTextBox, select, updateMarkup, updateSelected, type TextBoxEdit } from "./editor";
 import { boundingBox } from "./geometry";
 import { HitTargets } from "./HitTargets";
@@ -116,6 +117,7 @@ function snapMoved(item: MarkupItem, baselines: readonly TextBaseline[]): Markup
 
 export function MarkupLayer(props: MarkupLayerProps) {
   const { doc, tools, entry, width, height, cssScale, hideMarkup, text } = props;
+  const { showToast } = useMessages();
   const settings = useStore(tools);
   const selection = useStore(doc.markupSelection).current;
   const { view, files } = usePageData(doc, entry);
@@ -229,7 +231,7 @@ export function MarkupLayer(props: MarkupLayerProps) {
     setDrag(null);
     setPreview(null);
     moved.current = false;
-    if (commit) void updateSelected(doc, (item) => drag.change(item, dx, dy));
+    if (commit) void updateSelected(doc, (item) => drag.change(item, dx, dy), showToast);
   };
 
   const onPointerCancel = (event: ReactPointerEvent<SVGSVGElement>) => {
@@ -247,7 +249,7 @@ export function MarkupLayer(props: MarkupLayerProps) {
 
   const onTextCommit = (edit: TextBoxEdit, text: string) => {
     setTextEdit(null);
-    void commitTextBox(doc, edit, text).then((item) => {
+    void commitTextBox(doc, edit, text, showToast).then((item) => {
       if (!item || !edit.isNew) return;
       tools.set({ tool: "select" });
       select(doc, { pageId: entry.id, id: item.id });
@@ -267,7 +269,7 @@ export function MarkupLayer(props: MarkupLayerProps) {
   };
 
   const onToolItem = (item: MarkupItem, gesture: "shape" | "ink" | "note") => {
-    void addMarkup(doc, [{ pageId: entry.id, item }]).then((done) => {
+    void addMarkup(doc, [{ pageId: entry.id, item }], showToast).then((done) => {
       if (!done || gesture === "ink") return;
       tools.set({ tool: "select" });
       select(doc, { pageId: entry.id, id: item.id });
@@ -276,7 +278,7 @@ export function MarkupLayer(props: MarkupLayerProps) {
   };
 
   const onPlaceSignature = (item: SignatureItem) => {
-    void addMarkup(doc, [{ pageId: entry.id, item }]).then((done) => {
+    void addMarkup(doc, [{ pageId: entry.id, item }], showToast).then((done) => {
       if (!done) return;
       tools.set({ tool: "select", signatureArt: null });
       select(doc, { pageId: entry.id, id: item.id });
@@ -322,6 +324,7 @@ export function MarkupLayer(props: MarkupLayerProps) {
           onStore={(text) =>
             void updateMarkup(doc, { pageId: entry.id, id: selectedItem.id, ...(mine?.file ? { file: mine.file } : {}) }, (item) =>
               item.kind === "note" && item.text !== text ? { ...item, text } : item,
+            showToast,
             )
           }
           onEscape={() => select(doc, null)}

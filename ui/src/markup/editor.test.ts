@@ -17,8 +17,8 @@ const box = (id: string, text: string, origin?: string): FreeTextItem => ({
 });
 const fileBox: FileAnnotation = { ref: "7R", subtype: "FreeText", rect: { x: 100, y: 600, w: 200, h: 22.9 }, markup: box("f7R", "from the file", "7R") };
 
-/** A document of one page carrying box "m1", counting its edit steps. */
-function fakeDocument() {
+/** A document of one page carrying box "m1", counting its edit steps; `blocked` refuses every edit. */
+function fakeDocument(blocked: string | null = null) {
   const doc = {
     pages: [{ kind: "source", id: "p1", source: "main", index: 0, rotation: 0, markup: { items: [box("m1", "old")], removed: [] } }] as PageList,
     steps: 0,
@@ -27,7 +27,7 @@ function fakeDocument() {
       doc.pages = change(doc.pages);
       doc.steps += 1;
     },
-    editBlockedReason: async () => null,
+    editBlockedReason: async () => blocked,
     transformOf: async () => [1, 0, 0, -1, 0, 792] as const,
     subscribe: () => () => {},
   };
@@ -49,7 +49,9 @@ describe("committing the text box editor", () => {
     { name: "a file's box becomes an item", edit: fromFile, text: "edited", steps: 1, texts: ["old", "edited"] },
   ])("$name", async ({ edit, text, steps, texts }) => {
     const doc = fakeDocument();
-    const result = await commitTextBox(doc as unknown as MarkupDocument, edit, text);
+    const toasts: string[] = [];
+    const result = await commitTextBox(doc as unknown as MarkupDocument, edit, text, (t) => toasts.push(t));
+    expect(toasts).toEqual([]);
     expect(doc.steps).toBe(steps);
     expect(items(doc).map((i) => (i.kind === "freetext" ? i.text : i.kind))).toEqual(texts);
     expect(result?.text ?? null).toBe(texts.includes(text) ? text : null);
@@ -57,14 +59,27 @@ describe("committing the text box editor", () => {
 
   test("deleting a file's box lists its annotation as removed", async () => {
     const doc = fakeDocument();
-    expect(await commitTextBox(doc as unknown as MarkupDocument, fromFile, "")).toBeNull();
+    expect(await commitTextBox(doc as unknown as MarkupDocument, fromFile, "", () => {})).toBeNull();
     expect(doc.pages[0].markup?.removed).toEqual(["7R"]);
     expect(doc.steps).toBe(1);
   });
 
   test("the item made from a file's box keeps the annotation as its origin", async () => {
     const doc = fakeDocument();
-    await commitTextBox(doc as unknown as MarkupDocument, fromFile, "edited");
+    await commitTextBox(doc as unknown as MarkupDocument, fromFile, "edited", () => {});
     expect(items(doc)[1]).toMatchObject({ kind: "freetext", text: "edited", origin: "7R" });
+  });
+
+  test.each([
+    { name: "a new box", edit: newBox },
+    { name: "an existing box", edit: ownBox },
+  ])("a refused edit of $name changes nothing and tells the user why", async ({ edit }) => {
+    const doc = fakeDocument("“locked.pdf” is encrypted.");
+    const toasts: string[] = [];
+    expect(await commitTextBox(doc as unknown as MarkupDocument, edit, "new", (t) => toasts.push(t))).toEqual(
+      edit.isNew ? null : expect.objectContaining({ text: "old" }),
+    );
+    expect(doc.steps).toBe(0);
+    expect(toasts).toEqual(["“locked.pdf” is encrypted."]);
   });
 });

@@ -5,8 +5,9 @@ import type { EditableDocument } from "../document/editableDocument";
 import type { HideMarkupState } from "../session/switches";
 import type { Store } from "../state/store";
 import { useStore } from "../state/useStore";
+import { useMessages } from "../state/views/MessagesContext";
 import type { PageLayerContext } from "../viewer/PageTile";
-import { addMarkup, deleteSelected, nudgeSelected, select, selectionOf } from "./editor";
+import { addMarkup, deleteSelected, nudgeSelected, select, selectionOf, type ShowToast } from "./editor";
 import { MarkupLayer } from "./MarkupLayer";
 import { resolveSelection } from "./pageMarkup";
 import type { TextDrawing } from "./textDrawing";
@@ -25,11 +26,16 @@ export interface MarkupCommands {
   readonly nudge: (dx: number, dy: number) => boolean;
 }
 
-export function markupCommands(doc: EditableDocument, tools: MarkupToolStore, hideMarkup: Store<HideMarkupState>): MarkupCommands {
+export function markupCommands(
+  doc: EditableDocument,
+  tools: MarkupToolStore,
+  hideMarkup: Store<HideMarkupState>,
+  showToast: ShowToast,
+): MarkupCommands {
   const showMarkup = () => hideMarkup.set({ hidden: false });
   const applyTextMarkup = (tool: MarkupTool) => {
     if (!isTextMarkupTool(tool)) return;
-    void markSelectedText(doc, tool, tools.get(), (additions) => addMarkup(doc, additions));
+    void markSelectedText(doc, tool, tools.get(), (additions) => addMarkup(doc, additions, showToast));
   };
   return {
     chooseTool: (tool) => {
@@ -41,7 +47,7 @@ export function markupCommands(doc: EditableDocument, tools: MarkupToolStore, hi
     toggleBar: () => tools.set(toggledBar(tools.get())),
     deleteSelected: () => {
       if (!selectionOf(doc)) return false;
-      void deleteSelected(doc);
+      void deleteSelected(doc, showToast);
       return true;
     },
     escape: () => {
@@ -62,7 +68,7 @@ export function markupCommands(doc: EditableDocument, tools: MarkupToolStore, hi
       }
       return false;
     },
-    nudge: (dx, dy) => nudgeSelected(doc, dx, dy),
+    nudge: (dx, dy) => nudgeSelected(doc, dx, dy, showToast),
   };
 }
 
@@ -73,6 +79,7 @@ export interface MarkupView {
 
 /** The page view's markup props for one document, and the window listeners the tools need. */
 export function useMarkupView(doc: EditableDocument, tools: MarkupToolStore, hideMarkup: boolean, text?: TextDrawing): MarkupView {
+  const { showToast } = useMessages();
   const selection = useStore(doc.markupSelection).current;
   const pages = useSyncExternalStore(doc.subscribe, () => doc.pages);
 
@@ -114,7 +121,7 @@ export function useMarkupView(doc: EditableDocument, tools: MarkupToolStore, hid
       if (!state.open || !isTextMarkupTool(state.tool) || !target?.closest(".page-tile")) return;
       const tool = state.tool;
       // After the release has finished, so the selection is final.
-      setTimeout(() => void markSelectedText(doc, tool, tools.get(), (additions) => addMarkup(doc, additions)), 0);
+      setTimeout(() => void markSelectedText(doc, tool, tools.get(), (additions) => addMarkup(doc, additions, showToast)), 0);
     };
     window.addEventListener("pointerdown", onDown, { capture: true });
     window.addEventListener("pointerup", onUp);
@@ -122,7 +129,7 @@ export function useMarkupView(doc: EditableDocument, tools: MarkupToolStore, hid
       window.removeEventListener("pointerdown", onDown, { capture: true });
       window.removeEventListener("pointerup", onUp);
     };
-  }, [doc, tools]);
+  }, [doc, tools, showToast]);
 
   return { hiddenAnnotations, renderPageLayers };
 }

@@ -66,7 +66,7 @@ describe("the bytes the native path prints", () => {
   test("an unchanged document sends its file's own bytes", async () => {
     const file = pagesPdf(3);
     const { host, sent } = recordingHost();
-    await createPrintFlow(() => ({ markup: markupGeometry }), host).print(printable(file, sourceEntries("main", 3), false), 1);
+    await createPrintFlow(() => ({ markup: markupGeometry }), () => {}, host).print(printable(file, sourceEntries("main", 3), false), 1);
     expect(sent).toHaveLength(1);
     expect(sent[0]).toEqual(new Uint8Array(file));
   });
@@ -75,7 +75,7 @@ describe("the bytes the native path prints", () => {
     const [p1, , p3] = sourceEntries("main", 3);
     const pages = [{ ...p3, markup: { items: [square], removed: [] } }, p1];
     const { host, sent } = recordingHost();
-    await createPrintFlow(() => ({ markup: markupGeometry }), host).print(printable(pagesPdf(3), pages, true), 1);
+    await createPrintFlow(() => ({ markup: markupGeometry }), () => {}, host).print(printable(pagesPdf(3), pages, true), 1);
     expect(sent).toHaveLength(1);
     const out = written(sent[0]!);
     opened.push(out);

@@ -1,6 +1,5 @@
 // Printing as the shell uses it: the print flow wired to the host and to the PDF writer. The app
 // creates one flow where it assembles its features; nothing here holds state of its own.
-import { showToast } from "../state/messages";
 import type { WriterDeps } from "../writer";
 import { PrintFlow } from "./printFlow";
 import { hostPrinting } from "./printHost";
@@ -15,10 +14,11 @@ export type { PrintSettings } from "./printSettings";
 /**
  * The window's print flow: an unchanged document prints its file's own bytes, an edited one the
  * file the writer builds from its current pages and markup. The flow owns the "Print margins"
- * setting, loaded from and kept in `storage`.
+ * setting, loaded from and kept in `storage`; it reports failures with `showToast`.
  */
 export function createPrintFlow(
   writerDeps: () => WriterDeps,
+  showToast: (text: string) => void,
   host = hostPrinting,
   storage: SettingsStorage | null = browserStorage(),
 ): PrintFlow {

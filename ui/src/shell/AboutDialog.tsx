@@ -1,7 +1,6 @@
 import { useEffect, useState } from "react";
 import { Dialog } from "radix-ui";
 import { appInfo, openThirdPartyNotices } from "../host/commands";
-import { showToast } from "../state/messages";
 import { useStore } from "../state/useStore";
 import { ABOUT_COMPONENTS, displayLink } from "./aboutComponents";
 import { errorMessage } from "./errors";
@@ -22,7 +21,7 @@ export function AboutDialog() {
   }, [aboutOpen, version]);
 
   const openNotices = () => {
-    openThirdPartyNotices().catch((err: unknown) => showToast(errorMessage(err)));
+    openThirdPartyNotices().catch((err: unknown) => shell.messages.showToast(errorMessage(err)));
   };
 
   return (

@@ -1,6 +1,7 @@
 import { useEffect, useRef, type ReactNode } from "react";
 import { Tooltip } from "radix-ui";
 import { MessageLayer } from "../state/views/MessageLayer";
+import { MessagesProvider } from "../state/views/MessagesContext";
 import { AboutDialog } from "./AboutDialog";
 import { DropOverlay } from "./DropOverlay";
 import { installDropping, type DropSources } from "./dropping";
@@ -54,18 +55,20 @@ export function App({ shell, sources, renderDocument }: AppProps) {
 
   return (
     <ShellProvider value={{ shell, renderDocument }}>
-      <Tooltip.Provider delayDuration={500} skipDelayDuration={200}>
-        <div className="app">
-          <ResizeStrip />
-          <TitleBar />
-          <TabStrip />
-          <MainArea />
-          <DropOverlay />
-          <AboutDialog />
-          <FilePicker shell={shell} />
-        </div>
-        <MessageLayer />
-      </Tooltip.Provider>
+      <MessagesProvider messages={shell.messages}>
+        <Tooltip.Provider delayDuration={500} skipDelayDuration={200}>
+          <div className="app">
+            <ResizeStrip />
+            <TitleBar />
+            <TabStrip />
+            <MainArea />
+            <DropOverlay />
+            <AboutDialog />
+            <FilePicker shell={shell} />
+          </div>
+          <MessageLayer messages={shell.messages} />
+        </Tooltip.Provider>
+      </MessagesProvider>
     </ShellProvider>
   );
 }

@@ -27,7 +27,7 @@ export function DocumentView({ tab, session, tools }: DocumentViewProps) {
   const operations = useMemo(() => act.sessionPageCommands(shell, session), [shell, session]);
   const { open: markupOpen } = useStore(tools);
   const { hidden } = useStore(session.hideMarkup);
-  const commands = useMemo(() => markupCommands(session.document, tools, session.hideMarkup), [session, tools]);
+  const commands = useMemo(() => markupCommands(session.document, tools, session.hideMarkup, shell.messages.showToast), [session, tools, shell]);
   const markup = useMarkupView(session.document, tools, hidden, shapedTextDrawing);
   const [signaturesOpen, setSignaturesOpen] = useState(false);
   return (

@@ -144,7 +144,7 @@ export function MoreMenu({ layout }: { layout: TitleBarLayout }) {
           {features.printSettings && <PrintMarginsSubmenu settings={features.printSettings} />}
           <DropdownMenu.Separator className="menu-separator" />
           {features.updateMenu && <Item label={features.updateMenu.label} disabled={features.updateMenu.disabled} onSelect={features.updateMenu.run} />}
-          <Item label="Send feedback" onSelect={act.feedback} />
+          <Item label="Send feedback" onSelect={() => act.feedback(shell)} />
           <Item label="About Korvia Viewer" onSelect={() => act.openAbout(shell)} />
         </DropdownMenu.Content>
       </DropdownMenu.Portal>

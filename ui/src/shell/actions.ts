@@ -4,7 +4,6 @@ import * as search from "../search/commands";
 import type { DocumentSession } from "../session/documentSession";
 import type { PageCommands } from "../session/pageCommands";
 import type { ZoomMode } from "../session/viewerState";
-import { showToast } from "../state/messages";
 import { errorMessage } from "./errors";
 import { pickPdfFiles } from "./filePicking";
 import { toastPageCommands } from "./pageCommands";
@@ -33,7 +32,8 @@ function onActive(shell: Shell, run: (session: DocumentSession) => void): boolea
 
 /** The page commands of a session in this shell: toasts for messages, the shell's file picker. */
 export function sessionPageCommands(shell: Shell, session: DocumentSession): PageCommands {
-  return toastPageCommands(session, () => pickPdfFiles(shell.host));
+  const { showToast } = shell.messages;
+  return toastPageCommands(session, showToast, () => pickPdfFiles(shell.host, showToast));
 }
 
 export function pageCommandsOfActive(shell: Shell): PageCommands | null {
@@ -99,12 +99,12 @@ export function redo(shell: Shell): void {
   onActive(shell, ({ document }) => document.canRedo && document.redo());
 }
 
-export function feedback(): void {
-  sendFeedback().catch((err: unknown) => showToast(errorMessage(err)));
+export function feedback(shell: Shell): void {
+  sendFeedback().catch((err: unknown) => shell.messages.showToast(errorMessage(err)));
 }
 
-export function notices(): void {
-  openThirdPartyNotices().catch((err: unknown) => showToast(errorMessage(err)));
+export function notices(shell: Shell): void {
+  openThirdPartyNotices().catch((err: unknown) => shell.messages.showToast(errorMessage(err)));
 }
 
 export function openMoreMenu(shell: Shell): void {

@@ -11,7 +11,7 @@ import type { PrintFlow } from "../print";
 import type { DocumentSession } from "../session/documentSession";
 import type { Store } from "../state/store";
 import { positionGet, positionSet, recentAdd, recentRemove } from "../host/commands";
-import { askChoice } from "../state/messages";
+import { Messages } from "../state/messages";
 import type { DropSources } from "./dropping";
 import type { ShellFeatures } from "./features";
 import { openHostFile } from "./filePicking";
@@ -25,9 +25,11 @@ export interface AppParts {
   readonly features?: ShellFeatures;
   /** Draws markup items over page pictures (pages, thumbnails) of every document. */
   readonly paintMarkup?: MarkupPainter;
+  /** The window's message helpers; the shell makes its own without them. */
+  readonly messages?: Messages;
 }
 
-export function createAppShell({ features = {}, paintMarkup }: AppParts = {}): Shell {
+export function createAppShell({ features = {}, paintMarkup, messages = new Messages() }: AppParts = {}): Shell {
   return new Shell(
     {
       hostSource: openHostFile,
@@ -42,15 +44,16 @@ export function createAppShell({ features = {}, paintMarkup }: AppParts = {}): S
       positionSet,
       recentAdd,
       recentRemove,
-      askChoice,
+      askChoice: messages.askChoice,
     },
-    { features },
+    { features, messages },
   );
 }
 
 /** The markup tools as shell features: keys and the title bar's button act on the active session. */
-export function markupFeatures(tools: MarkupToolStore): ShellFeatures {
-  const commands = (session: DocumentSession) => markupCommands(session.document, tools, session.hideMarkup);
+export function markupFeatures(tools: MarkupToolStore, messages: Messages): ShellFeatures {
+  const commands = (session: DocumentSession) =>
+    markupCommands(session.document, tools, session.hideMarkup, messages.showToast);
   return {
     deleteSelectedMarkup: (session) => commands(session).deleteSelected(),
     markupEscape: (session) => commands(session).escape(),

@@ -3,7 +3,6 @@
 import type { FileSource } from "../engine/types";
 import { onFilesDropped, type Unlisten } from "../host/commands";
 import type { DocumentSession } from "../session/documentSession";
-import { showToast } from "../state/messages";
 import { sessionPageCommands } from "./actions";
 import { errorMessage } from "./errors";
 import { isPdfFile, type Shell } from "./shell";
@@ -33,11 +32,15 @@ async function insertAt(shell: Shell, place: DropPlace, load: () => Promise<File
   try {
     await sessionPageCommands(shell, place.session).insertPagesFromFiles(await load(), place.gap);
   } catch (err) {
-    showToast(errorMessage(err));
+    shell.messages.showToast(errorMessage(err));
   }
 }
 
-async function loadAll<T>(items: readonly T[], read: (item: T) => Promise<FileSource>): Promise<FileSource[]> {
+async function loadAll<T>(
+  items: readonly T[],
+  read: (item: T) => Promise<FileSource>,
+  showToast: (text: string) => void,
+): Promise<FileSource[]> {
   const sources: FileSource[] = [];
   for (const item of items) {
     try {
@@ -84,7 +87,7 @@ export function installDropping(shell: Shell, sources: DropSources, target: Wind
     const files = [...(event.dataTransfer?.files ?? [])].filter(isPdfFile);
     if (files.length === 0) return;
     const place = dropPlaceAt(shell, point.x, point.y);
-    if (place) void insertAt(shell, place, () => loadAll(files, sources.fileSource));
+    if (place) void insertAt(shell, place, () => loadAll(files, sources.fileSource, shell.messages.showToast));
     else shell.openFiles(files);
   };
 
@@ -96,7 +99,7 @@ export function installDropping(shell: Shell, sources: DropSources, target: Wind
     hide();
     const ratio = target.devicePixelRatio || 1;
     const place = dropPlaceAt(shell, payload.x / ratio, payload.y / ratio);
-    if (place) void insertAt(shell, place, () => loadAll(payload.paths, sources.hostSource));
+    if (place) void insertAt(shell, place, () => loadAll(payload.paths, sources.hostSource, shell.messages.showToast));
     else shell.openPaths(payload.paths);
   });
   return () => {

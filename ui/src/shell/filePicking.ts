@@ -5,7 +5,6 @@ import type { FileSource } from "../engine/types";
 import { closeFileHandle, openDialog, openFileHandle, readFileRange, statFile } from "../host/commands";
 import { pageReadInto } from "../engine/handleReads";
 import { insertFailedMessage } from "../document/messages";
-import { showToast } from "../state/messages";
 import { baseName } from "./relativeTime";
 
 /** The host's file commands, as a host file source reads through them. */
@@ -21,11 +20,12 @@ export function openHostFile(path: string): Promise<FileSource> {
   return hostFileSource(path, hostFiles);
 }
 
-export async function pickPdfFiles(host: boolean): Promise<FileSource[]> {
-  return host ? pickWithHost() : pickWithInput();
+/** Files that cannot be opened are reported with `showToast` and left out. */
+export async function pickPdfFiles(host: boolean, showToast: (text: string) => void): Promise<FileSource[]> {
+  return host ? pickWithHost(showToast) : pickWithInput(showToast);
 }
 
-async function pickWithHost(): Promise<FileSource[]> {
+async function pickWithHost(showToast: (text: string) => void): Promise<FileSource[]> {
   const paths = await openDialog();
   const files: FileSource[] = [];
   for (const path of paths) {
@@ -38,7 +38,7 @@ async function pickWithHost(): Promise<FileSource[]> {
   return files;
 }
 
-function pickWithInput(): Promise<FileSource[]> {
+function pickWithInput(showToast: (text: string) => void): Promise<FileSource[]> {
   return new Promise((resolve) => {
     const input = document.createElement("input");
     input.type = "file";

@@ -5,7 +5,6 @@ import type { EditOutcome } from "../document/pageOperations";
 import type { FileSource } from "../engine/types";
 import type { DocumentSession } from "../session/documentSession";
 import type { PageCommands } from "../session/pageCommands";
-import { showToast } from "../state/messages";
 
 export interface PageCommandUi {
   showMessage(message: string): void;
@@ -47,6 +46,7 @@ export function pageCommands(session: DocumentSession, ui: PageCommandUi): PageC
 /** Page commands that show their messages as toasts. */
 export function toastPageCommands(
   session: DocumentSession,
+  showToast: (text: string) => void,
   pickFiles: () => Promise<FileSource[]>,
 ): PageCommands {
   return pageCommands(session, { showMessage: showToast, pickFiles });

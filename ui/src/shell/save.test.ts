@@ -1,9 +1,9 @@
-import { afterEach, describe, expect, test } from "vitest";
+import { describe, expect, test } from "vitest";
 import { EditableDocument } from "../document/editableDocument";
 import { FakeEngine, fakePages } from "../document/testing/fakeEngine";
 import { hostFileSource } from "../engine/fileSource";
 import { createDisplaySwitches } from "../session/switches";
-import { busyStore, dismissToast, toastStore } from "../state/messages";
+import { Messages } from "../state/messages";
 import { saveDeps, saveTab, signedQuestion, type SaveDeps, type SaveResult, type SaveRoutine } from "./save";
 import { Shell } from "./shell";
 
@@ -39,15 +39,13 @@ const deps: SaveDeps = {
   keepInMemory: () => {},
 };
 
-function routine(result: SaveResult | Error, seen: string[] = []): SaveRoutine {
+function routine(shell: Shell, result: SaveResult | Error, seen: string[] = []): SaveRoutine {
   return async (_doc, mode) => {
-    seen.push(`${mode}:${busyStore.get().message}`);
+    seen.push(`${mode}:${shell.messages.busy.get().message}`);
     if (result instanceof Error) throw result;
     return result;
   };
 }
-
-afterEach(() => dismissToast());
 
 describe("saveTab", () => {
   test.each<[string, SaveResult | Error, boolean, string | null]>([
@@ -59,34 +57,34 @@ describe("saveTab", () => {
     const shell = await shellWithTab(true);
     const seen: string[] = [];
     const mode = _n === "exported" ? "export" : "save";
-    expect(await saveTab(shell, routine(result, seen), "tab-1", mode, deps)).toBe(answer);
+    expect(await saveTab(shell, routine(shell, result, seen), "tab-1", mode, deps)).toBe(answer);
     expect(seen).toEqual([mode === "export" ? "export:Exporting…" : "save:Saving…"]);
-    expect(busyStore.get().message).toBeNull();
-    expect(toastStore.get().message).toBe(toast);
+    expect(shell.messages.busy.get().message).toBeNull();
+    expect(shell.messages.toast.get().message).toBe(toast);
   });
 
   test("a saved file reopens in the same tab", async () => {
     const shell = await shellWithTab(true);
     const old = shell.tabs.active!.session!;
-    expect(await saveTab(shell, routine({ status: "saved", path: "/d/b.pdf", reopen: true }), "tab-1", "saveAs", deps)).toBe(true);
+    expect(await saveTab(shell, routine(shell, { status: "saved", path: "/d/b.pdf", reopen: true }), "tab-1", "saveAs", deps)).toBe(true);
     expect(shell.tabs.active).toMatchObject({ title: "b.pdf", path: "/d/b.pdf", docVersion: 1 });
     expect(shell.tabs.active!.session).not.toBe(old);
     expect(old.document.closed).toBe(true);
-    expect(toastStore.get().message).toBeNull();
+    expect(shell.messages.toast.get().message).toBeNull();
   });
 
   test("a failed reopen keeps the old document and says where the file was saved", async () => {
     const shell = await shellWithTab(true, ["/d/b.pdf"]);
     const old = shell.tabs.active!.session;
-    expect(await saveTab(shell, routine({ status: "saved", path: "/d/b.pdf", reopen: true }), "tab-1", "saveAs", deps)).toBe(true);
+    expect(await saveTab(shell, routine(shell, { status: "saved", path: "/d/b.pdf", reopen: true }), "tab-1", "saveAs", deps)).toBe(true);
     expect(shell.tabs.active?.session).toBe(old);
-    expect(toastStore.get().message).toBe("Saved to “b.pdf”. Open it again to see the result.");
+    expect(shell.messages.toast.get().message).toBe("Saved to “b.pdf”. Open it again to see the result.");
   });
 
   test("only a ready tab saves", async () => {
     const shell = await shellWithTab(true);
     const seen: string[] = [];
-    expect(await saveTab(shell, routine({ status: "unchanged" }, seen), "tab-9", "save", deps)).toBe(false);
+    expect(await saveTab(shell, routine(shell, { status: "unchanged" }, seen), "tab-9", "save", deps)).toBe(false);
     expect(seen).toEqual([]);
   });
 });
@@ -111,11 +109,11 @@ describe("save hooks", () => {
       readFileRange: async (_path, offset, length) => disk.slice(offset, offset + length),
     });
     expect([...(await source.readRange(1, 3))]).toEqual([9, 9]);
-    saveDeps(true).keepInMemory(source, new Uint8Array([1, 2, 3, 4]));
+    saveDeps(true, new Messages()).keepInMemory(source, new Uint8Array([1, 2, 3, 4]));
     expect([...(await source.readRange(1, 3))]).toEqual([2, 3]);
   });
 
   test("without the host the save path is the default name", async () => {
-    expect(await saveDeps(false).chooseSavePath("a (pages).pdf", "/d")).toBe("a (pages).pdf");
+    expect(await saveDeps(false, new Messages()).chooseSavePath("a (pages).pdf", "/d")).toBe("a (pages).pdf");
   });
 });

@@ -4,7 +4,7 @@ import type { SaveDeps, SaveResult, SignedAnswer } from "../save/types";
 import { downloadBytes } from "../host/browser";
 import { saveDialog, saveFile } from "../host/commands";
 import type { DocumentSession } from "../session/documentSession";
-import { askChoice, runBusy, showToast } from "../state/messages";
+import type { Messages } from "../state/messages";
 import { errorMessage } from "./errors";
 import { baseName } from "./relativeTime";
 import type { Shell } from "./shell";
@@ -34,9 +34,9 @@ function keepInMemory(source: FileSource, bytes: Uint8Array): void {
   source.keepInMemory?.(bytes);
 }
 
-export function saveDeps(host: boolean): SaveDeps {
+export function saveDeps(host: boolean, messages: Pick<Messages, "askChoice">): SaveDeps {
   return {
-    askSigned: async (names) => (await askChoice(signedQuestion(names))) as SignedAnswer,
+    askSigned: async (names) => (await messages.askChoice(signedQuestion(names))) as SignedAnswer,
     // Without the host the browser downloads the file under the default name.
     chooseSavePath: (defaultName, defaultDir) => (host ? saveDialog(defaultName, defaultDir) : Promise.resolve(defaultName)),
     writeFile: (path, bytes) => (host ? saveFile(path, bytes) : Promise.resolve(downloadBytes(baseName(path), bytes))),
@@ -50,8 +50,9 @@ export async function saveTab(
   routine: SaveRoutine,
   id: string,
   mode: SaveMode,
-  deps: SaveDeps = saveDeps(shell.host),
+  deps: SaveDeps = saveDeps(shell.host, shell.messages),
 ): Promise<boolean> {
+  const { runBusy, showToast } = shell.messages;
   const tab = shell.tabs.tab(id);
   if (tab?.status !== "ready" || !tab.session) return false;
   const session = tab.session;

@@ -6,7 +6,7 @@ import { openDialog, runsInHost } from "../host/commands";
 import { DocumentSession } from "../session/documentSession";
 import { createDisplaySwitches, type DisplaySwitches } from "../session/switches";
 import { browserStorage, createSidebarState, type SidebarStateValue } from "../sidebar/sidebarState";
-import { showToast } from "../state/messages";
+import { Messages } from "../state/messages";
 import { Store } from "../state/store";
 import { errorMessage } from "./errors";
 import type { ShellFeatures } from "./features";
@@ -32,6 +32,8 @@ export interface ShellOptions {
   readonly switches?: DisplaySwitches;
   readonly sidebar?: Store<SidebarStateValue>;
   readonly features?: ShellFeatures;
+  /** The window's toast, questions and busy overlay. */
+  readonly messages?: Messages;
 }
 
 /** A slot for an element that may be mounted in more than one place; the latest one wins. */
@@ -58,6 +60,7 @@ export class Shell {
   /** The sidebar's settings, shared by every tab. */
   readonly sidebar: Store<SidebarStateValue>;
   readonly features: Store<ShellFeatures>;
+  readonly messages: Messages;
   /** The window chrome: caption buttons, maximised state. */
   readonly chrome: Store<ChromeState> = createChromeStore();
   /** The About dialog, the "More" menu and the drop overlay. */
@@ -71,6 +74,7 @@ export class Shell {
     this.switches = options.switches ?? createDisplaySwitches();
     this.sidebar = options.sidebar ?? createSidebarState(browserStorage());
     this.features = new Store<ShellFeatures>(options.features ?? {});
+    this.messages = options.messages ?? new Messages();
     const { createDocument, ...tabDeps } = deps;
     const features = this.features;
     const shell = this;
@@ -109,7 +113,7 @@ export class Shell {
       (paths) => {
         for (const path of paths) void this.tabs.openPath(path);
       },
-      (err: unknown) => showToast(errorMessage(err)),
+      (err: unknown) => this.messages.showToast(errorMessage(err)),
     );
   }
 

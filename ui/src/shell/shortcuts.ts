@@ -1,6 +1,5 @@
 // The keyboard table of the window.
 import type { DocumentSession } from "../session/documentSession";
-import { busyBlocksInput } from "../state/messages";
 import * as act from "./actions";
 import { runKey, keyName, type KeyOrigin, type ShortcutTable } from "./keys";
 import type { Shell } from "./shell";
@@ -104,7 +103,7 @@ export function installShortcuts(shell: Shell, target: Window = window): () => v
   const onKey = (event: KeyboardEvent) => {
     const name = keyName(event);
     // The busy overlay blocks all input; the reserved keys still must not reload the UI.
-    if (busyBlocksInput()) {
+    if (shell.messages.busyBlocksInput()) {
       event.preventDefault();
       event.stopPropagation();
       return;

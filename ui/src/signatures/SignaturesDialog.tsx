@@ -3,7 +3,7 @@
 import { useEffect, useState } from "react";
 import { Dialog, Tabs, ToggleGroup } from "radix-ui";
 import type { Point, SignatureArt, SignatureFont } from "../markup/types";
-import { askChoice } from "../state/messages";
+import { useMessages } from "../state/views/MessagesContext";
 import { DrawPad } from "./DrawPad";
 import { ImageEditor } from "./ImageEditor";
 import { inkArtFromStrokes } from "./inkArt";
@@ -54,6 +54,7 @@ export function SignaturesDialog({ open, onOpenChange, onChoose, store = hostSig
 }
 
 function SignaturesContent({ store, decode, onChoose }: { store: SignatureStore; decode: PictureDecoder; onChoose: (art: SignatureArt) => void }) {
+  const { askChoice } = useMessages();
   const [list, setList] = useState<readonly SavedSignature[]>([]);
   const [loaded, setLoaded] = useState(false);
   const [error, setError] = useState<string | null>(null);

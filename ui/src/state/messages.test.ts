@@ -1,17 +1,10 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
-import {
-  TOAST_DURATION_MS,
-  answerChoice,
-  askChoice,
-  busyBlocksInput,
-  busyStore,
-  choiceStore,
-  dismissChoice,
-  dismissToast,
-  runBusy,
-  showToast,
-  toastStore,
-} from "./messages";
+import { Messages, TOAST_DURATION_MS } from "./messages";
+
+let m: Messages;
+beforeEach(() => {
+  m = new Messages();
+});
 
 const SAVE_QUESTION = {
   title: "Save changes?",
@@ -27,90 +20,90 @@ const SAVE_QUESTION = {
 describe("showToast", () => {
   beforeEach(() => vi.useFakeTimers());
   afterEach(() => {
-    dismissToast();
+    m.dismissToast();
     vi.useRealTimers();
   });
 
   test("shows the message, raises seq and clears it after 5000 ms", () => {
-    const seq = toastStore.get().seq;
-    showToast("Saved.");
-    expect(toastStore.get()).toEqual({ message: "Saved.", seq: seq + 1 });
+    const seq = m.toast.get().seq;
+    m.showToast("Saved.");
+    expect(m.toast.get()).toEqual({ message: "Saved.", seq: seq + 1 });
     vi.advanceTimersByTime(TOAST_DURATION_MS - 1);
-    expect(toastStore.get().message).toBe("Saved.");
+    expect(m.toast.get().message).toBe("Saved.");
     vi.advanceTimersByTime(1);
-    expect(toastStore.get().message).toBeNull();
+    expect(m.toast.get().message).toBeNull();
   });
 
   test("a second toast replaces the first and its period counts from the second call", () => {
-    showToast("first");
+    m.showToast("first");
     vi.advanceTimersByTime(3000);
-    showToast("second");
-    expect(toastStore.get().message).toBe("second");
+    m.showToast("second");
+    expect(m.toast.get().message).toBe("second");
     vi.advanceTimersByTime(2500);
-    expect(toastStore.get().message).toBe("second");
+    expect(m.toast.get().message).toBe("second");
     vi.advanceTimersByTime(TOAST_DURATION_MS - 2500);
-    expect(toastStore.get().message).toBeNull();
+    expect(m.toast.get().message).toBeNull();
   });
 
   test("the same text twice is a new message", () => {
     const listener = vi.fn();
-    const off = toastStore.subscribe(listener);
-    showToast("again");
-    showToast("again");
+    const off = m.toast.subscribe(listener);
+    m.showToast("again");
+    m.showToast("again");
     off();
     expect(listener).toHaveBeenCalledTimes(2);
   });
 
   test("dismiss clears at once and the old timer does not clear a later message early", () => {
-    showToast("one");
+    m.showToast("one");
     vi.advanceTimersByTime(4000);
-    dismissToast();
-    expect(toastStore.get().message).toBeNull();
-    showToast("two");
+    m.dismissToast();
+    expect(m.toast.get().message).toBeNull();
+    m.showToast("two");
     vi.advanceTimersByTime(4000);
-    expect(toastStore.get().message).toBe("two");
+    expect(m.toast.get().message).toBe("two");
   });
 });
 
 describe("askChoice", () => {
-  afterEach(() => dismissChoice());
+  afterEach(() => m.dismissChoice());
 
   test("stores the request and resolves with the chosen id, then clears it", async () => {
-    const answer = askChoice(SAVE_QUESTION);
-    const request = choiceStore.get().request;
+    const answer = m.askChoice(SAVE_QUESTION);
+    const request = m.choice.get().request;
     expect(request?.title).toBe("Save changes?");
     expect(request?.choices.map((c) => c.id)).toEqual(["discard", "cancel", "save"]);
-    answerChoice(request!, "save");
-    expect(choiceStore.get().request).toBeNull();
+    m.answerChoice(request!, "save");
+    expect(m.choice.get().request).toBeNull();
     await expect(answer).resolves.toBe("save");
   });
 
   test("dismissing resolves with dismissId", async () => {
-    const answer = askChoice(SAVE_QUESTION);
-    dismissChoice();
+    const answer = m.askChoice(SAVE_QUESTION);
+    m.dismissChoice();
     await expect(answer).resolves.toBe("cancel");
   });
 
   test("a second request resolves the pending one with its own dismissId before it shows", async () => {
     const order: string[] = [];
-    const first = askChoice({ ...SAVE_QUESTION, dismissId: "first-dismissed" });
-    void first.then((id) => order.push(`first:${id}:${choiceStore.get().request?.title ?? "none"}`));
-    const second = askChoice({ ...SAVE_QUESTION, title: "Second" });
-    expect(choiceStore.get().request?.title).toBe("Second");
+    const first = m.askChoice({ ...SAVE_QUESTION, dismissId: "first-dismissed" });
+    void first.then((id) => order.push(`first:${id}:${m.choice.get().request?.title ?? "none"}`));
+    const second = m.askChoice({ ...SAVE_QUESTION, title: "Second" });
+    expect(m.choice.get().request?.title).toBe("Second");
     await expect(first).resolves.toBe("first-dismissed");
-    answerChoice(choiceStore.get().request!, "discard");
+    m.answerChoice(m.choice.get().request!, "discard");
     await expect(second).resolves.toBe("discard");
     expect(order).toEqual(["first:first-dismissed:Second"]);
   });
 
   test("an answer for a request that is no longer pending is ignored", async () => {
-    const first = askChoice(SAVE_QUESTION);
-    const stale = choiceStore.get().request!;
-    const second = askChoice({ ...SAVE_QUESTION, title: "Second" });
-    answerChoice(stale, "save");
-    expect(choiceStore.get().request?.title).toBe("Second");
+    const first = m.askChoice(SAVE_QUESTION);
+    const stale = m.choice.get().request!;
+    const second = m.askChoice({ ...SAVE_QUESTION, title: "Second" });
+    m.answerChoice(stale, "save");
+    expect(m.choice.get().request?.title).toBe("Second");
     await expect(first).resolves.toBe("cancel");
-    dismissChoice();
+    m.dismissChoice();
     await expect(second).resolves.toBe("cancel");
   });
 });
@@ -118,11 +111,11 @@ describe("askChoice", () => {
 describe("runBusy", () => {
   test("shows the message while the task runs and answers its result", async () => {
     let finish: (v: number) => void = () => {};
-    const result = runBusy("Saving…", () => new Promise<number>((r) => (finish = r)));
-    expect(busyStore.get().message).toBe("Saving…");
+    const result = m.runBusy("Saving…", () => new Promise<number>((r) => (finish = r)));
+    expect(m.busy.get().message).toBe("Saving…");
     finish(42);
     await expect(result).resolves.toBe(42);
-    expect(busyStore.get().message).toBeNull();
+    expect(m.busy.get().message).toBeNull();
   });
 
   test.each([
@@ -134,41 +127,68 @@ describe("runBusy", () => {
       },
     ],
   ])("a task failing with %s removes the overlay and passes the same failure on", async (_n, task) => {
-    const failure = runBusy("Saving…", task as () => Promise<never>);
+    const failure = m.runBusy("Saving…", task as () => Promise<never>);
     await expect(failure).rejects.toThrow("disk full");
-    expect(busyStore.get().message).toBeNull();
+    expect(m.busy.get().message).toBeNull();
   });
 
   test("accepts a promise as the task", async () => {
-    await expect(runBusy("Working…", Promise.resolve("ok"))).resolves.toBe("ok");
-    expect(busyStore.get().message).toBeNull();
+    await expect(m.runBusy("Working…", Promise.resolve("ok"))).resolves.toBe("ok");
+    expect(m.busy.get().message).toBeNull();
   });
 
   test("input is blocked while busy, except while a question asked during the task is open", async () => {
     let finish: () => void = () => {};
-    const task = runBusy("Saving…", () => new Promise<void>((r) => (finish = r)));
-    expect(busyBlocksInput()).toBe(true);
-    const answer = askChoice({ title: "Signed", message: "", choices: [{ id: "cancel", label: "Cancel" }], dismissId: "cancel" });
-    expect(busyBlocksInput()).toBe(false);
-    dismissChoice();
+    const task = m.runBusy("Saving…", () => new Promise<void>((r) => (finish = r)));
+    expect(m.busyBlocksInput()).toBe(true);
+    const answer = m.askChoice({ title: "Signed", message: "", choices: [{ id: "cancel", label: "Cancel" }], dismissId: "cancel" });
+    expect(m.busyBlocksInput()).toBe(false);
+    m.dismissChoice();
     await expect(answer).resolves.toBe("cancel");
-    expect(busyBlocksInput()).toBe(true);
+    expect(m.busyBlocksInput()).toBe(true);
     finish();
     await task;
-    expect(busyBlocksInput()).toBe(false);
+    expect(m.busyBlocksInput()).toBe(false);
   });
 
   test("overlapping tasks keep the overlay until the last one ends", async () => {
     let endOuter: () => void = () => {};
     let endInner: () => void = () => {};
-    const outer = runBusy("Saving…", () => new Promise<void>((r) => (endOuter = r)));
-    const inner = runBusy("Exporting…", () => new Promise<void>((r) => (endInner = r)));
-    expect(busyStore.get().message).toBe("Exporting…");
+    const outer = m.runBusy("Saving…", () => new Promise<void>((r) => (endOuter = r)));
+    const inner = m.runBusy("Exporting…", () => new Promise<void>((r) => (endInner = r)));
+    expect(m.busy.get().message).toBe("Exporting…");
     endInner();
     await inner;
-    expect(busyStore.get().message).toBe("Saving…");
+    expect(m.busy.get().message).toBe("Saving…");
     endOuter();
     await outer;
-    expect(busyStore.get().message).toBeNull();
+    expect(m.busy.get().message).toBeNull();
+  });
+});
+
+describe("two instances", () => {
+  beforeEach(() => vi.useFakeTimers());
+  afterEach(() => vi.useRealTimers());
+
+  test("share no toast, question, busy state or timer", async () => {
+    const other = new Messages();
+    other.showToast("elsewhere");
+    vi.advanceTimersByTime(3000);
+    m.showToast("here");
+    const answer = m.askChoice(SAVE_QUESTION);
+    let finish: () => void = () => {};
+    const task = m.runBusy("Saving…", () => new Promise<void>((r) => (finish = r)));
+    expect(other.choice.get().request).toBeNull();
+    expect(other.busy.get().message).toBeNull();
+    expect(other.busyBlocksInput()).toBe(false);
+    // The other toast ends on its own timer; this one's runs on.
+    vi.advanceTimersByTime(2000);
+    expect(other.toast.get().message).toBeNull();
+    expect(m.toast.get().message).toBe("here");
+    other.dismissChoice();
+    m.dismissChoice();
+    await expect(answer).resolves.toBe("cancel");
+    finish();
+    await task;
   });
 });

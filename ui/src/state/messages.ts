@@ -33,77 +33,80 @@ export interface BusyState {
   readonly message: string | null;
 }
 
-export const toastStore = new Store<ToastState>({ message: null, seq: 0 });
-export const choiceStore = new Store<ChoiceState>({ request: null });
-export const busyStore = new Store<BusyState>({ message: null });
-
-let toastTimer: ReturnType<typeof setTimeout> | undefined;
-
-/** Busy with no question open: the busy overlay is shown and takes no input. A question asked while
- * busy needs the screen and the keyboard until it is answered. */
-export function busyBlocksInput(): boolean {
-  return busyStore.get().message !== null && choiceStore.get().request === null;
-}
-
-export function showToast(text: string): void {
-  const seq = toastStore.get().seq + 1;
-  toastStore.set({ message: text, seq });
-  if (toastTimer !== undefined) clearTimeout(toastTimer);
-  toastTimer = setTimeout(() => {
-    toastTimer = undefined;
-    if (toastStore.get().seq === seq) toastStore.set({ message: null });
-  }, TOAST_DURATION_MS);
-}
-
-export function dismissToast(): void {
-  if (toastTimer !== undefined) clearTimeout(toastTimer);
-  toastTimer = undefined;
-  toastStore.set({ message: null });
-}
-
-/** Shows a modal question; resolves to the chosen id, or `dismissId` when dismissed or superseded. */
-export function askChoice(request: ChoiceRequest): Promise<string> {
-  const pending = choiceStore.get().request;
-  if (pending) answerChoice(pending, pending.dismissId);
-  return new Promise<string>((resolve) => {
-    choiceStore.set({ request: { ...request, resolve } });
-  });
-}
-
-/** Answers `request` when it is still the pending one; a stale answer is ignored. */
-export function answerChoice(request: PendingChoice, id: string): void {
-  if (choiceStore.get().request !== request) return;
-  choiceStore.set({ request: null });
-  request.resolve(id);
-}
-
-export function dismissChoice(): void {
-  const pending = choiceStore.get().request;
-  if (pending) answerChoice(pending, pending.dismissId);
-}
-
 interface BusyEntry {
   readonly message: string;
 }
 
-let busyEntries: readonly BusyEntry[] = [];
-
-function showLatestBusy(): void {
-  busyStore.set({ message: busyEntries.at(-1)?.message ?? null });
-}
-
 /**
- * Runs `task` with the busy overlay shown. Overlapping calls keep the overlay up until the last one
- * ends, showing the message of the newest still running.
+ * The toast, the choice dialog and the busy overlay of one window. The app creates one and hands it
+ * to the areas that report to the user; its views read the same instance. The helpers are bound, so
+ * they can be passed on as plain functions.
  */
-export async function runBusy<T>(message: string, task: Promise<T> | (() => Promise<T>)): Promise<T> {
-  const entry: BusyEntry = { message };
-  busyEntries = [...busyEntries, entry];
-  showLatestBusy();
-  try {
-    return await (typeof task === "function" ? task() : task);
-  } finally {
-    busyEntries = busyEntries.filter((e) => e !== entry);
-    showLatestBusy();
+export class Messages {
+  readonly toast = new Store<ToastState>({ message: null, seq: 0 });
+  readonly choice = new Store<ChoiceState>({ request: null });
+  readonly busy = new Store<BusyState>({ message: null });
+  private toastTimer: ReturnType<typeof setTimeout> | undefined;
+  private busyEntries: readonly BusyEntry[] = [];
+
+  /** Busy with no question open: the busy overlay is shown and takes no input. A question asked
+   * while busy needs the screen and the keyboard until it is answered. */
+  readonly busyBlocksInput = (): boolean => this.busy.get().message !== null && this.choice.get().request === null;
+
+  readonly showToast = (text: string): void => {
+    const seq = this.toast.get().seq + 1;
+    this.toast.set({ message: text, seq });
+    if (this.toastTimer !== undefined) clearTimeout(this.toastTimer);
+    this.toastTimer = setTimeout(() => {
+      this.toastTimer = undefined;
+      if (this.toast.get().seq === seq) this.toast.set({ message: null });
+    }, TOAST_DURATION_MS);
+  };
+
+  readonly dismissToast = (): void => {
+    if (this.toastTimer !== undefined) clearTimeout(this.toastTimer);
+    this.toastTimer = undefined;
+    this.toast.set({ message: null });
+  };
+
+  /** Shows a modal question; resolves to the chosen id, or `dismissId` when dismissed or superseded. */
+  readonly askChoice = (request: ChoiceRequest): Promise<string> => {
+    const pending = this.choice.get().request;
+    if (pending) this.answerChoice(pending, pending.dismissId);
+    return new Promise<string>((resolve) => {
+      this.choice.set({ request: { ...request, resolve } });
+    });
+  };
+
+  /** Answers `request` when it is still the pending one; a stale answer is ignored. */
+  readonly answerChoice = (request: PendingChoice, id: string): void => {
+    if (this.choice.get().request !== request) return;
+    this.choice.set({ request: null });
+    request.resolve(id);
+  };
+
+  readonly dismissChoice = (): void => {
+    const pending = this.choice.get().request;
+    if (pending) this.answerChoice(pending, pending.dismissId);
+  };
+
+  /**
+   * Runs `task` with the busy overlay shown. Overlapping calls keep the overlay up until the last
+   * one ends, showing the message of the newest still running.
+   */
+  readonly runBusy = async <T>(message: string, task: Promise<T> | (() => Promise<T>)): Promise<T> => {
+    const entry: BusyEntry = { message };
+    this.busyEntries = [...this.busyEntries, entry];
+    this.showLatestBusy();
+    try {
+      return await (typeof task === "function" ? task() : task);
+    } finally {
+      this.busyEntries = this.busyEntries.filter((e) => e !== entry);
+      this.showLatestBusy();
+    }
+  };
+
+  private showLatestBusy(): void {
+    this.busy.set({ message: this.busyEntries.at(-1)?.message ?? null });
   }
 }

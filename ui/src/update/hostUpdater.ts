@@ -1,6 +1,5 @@
 // The updater of this page, on the host's update commands.
 import { updateCheck, updateInstall } from "../host/commands";
-import { showToast } from "../state/messages";
 import { Updater } from "./updater";
 
 /** The host files open in tabs, in tab order; tabs of dropped browser files have no path. */
@@ -12,7 +11,7 @@ export function openFilePaths(tabs: readonly { readonly path?: string }[]): stri
  * `openFiles` is read when the install starts, after the guard has closed what the user chose not
  * to keep: the restarted program opens those files again, however they were opened.
  */
-export function createHostUpdater(openFiles: () => readonly string[]): Updater {
+export function createHostUpdater(openFiles: () => readonly string[], showToast: (text: string) => void): Updater {
   return new Updater({
     checkCommand: updateCheck,
     installCommand: () => updateInstall(openFiles()),

@@ -1,7 +1,7 @@
 import { useEffect, useRef } from "react";
 import { createPortal } from "react-dom";
-import { busyBlocksInput, busyStore, choiceStore } from "../messages";
 import { useStore } from "../useStore";
+import { useMessages } from "./MessagesContext";
 
 /** Marks every other top-level element inert while `overlay` is shown; answers the undo. */
 function isolate(overlay: HTMLElement): () => void {
@@ -15,8 +15,9 @@ function isolate(overlay: HTMLElement): () => void {
 }
 
 export function BusyOverlay() {
-  const { message } = useStore(busyStore);
-  useStore(choiceStore);
+  const { busy, choice, busyBlocksInput } = useMessages();
+  const { message } = useStore(busy);
+  useStore(choice);
   const ref = useRef<HTMLDivElement>(null);
   const shown = busyBlocksInput();
 

@@ -1,10 +1,11 @@
 import { useEffect, useRef } from "react";
 import { Dialog } from "radix-ui";
-import { answerChoice, choiceStore } from "../messages";
 import { useStore } from "../useStore";
+import { useMessages } from "./MessagesContext";
 
 export function ChoiceDialog() {
-  const { request } = useStore(choiceStore);
+  const { choice, answerChoice } = useMessages();
+  const { request } = useStore(choice);
   const primaryRef = useRef<HTMLButtonElement>(null);
 
   // A request that replaces another keeps the dialog open, so Radix does not move the focus again.

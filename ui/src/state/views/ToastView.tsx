@@ -1,8 +1,9 @@
-import { dismissToast, toastStore } from "../messages";
 import { useStore } from "../useStore";
+import { useMessages } from "./MessagesContext";
 
 export function ToastView() {
-  const { message, seq } = useStore(toastStore);
+  const { toast, dismissToast } = useMessages();
+  const { message, seq } = useStore(toast);
   if (message === null) return null;
   return (
     <div className="toast" role="status" aria-live="polite" key={seq} data-seq={seq}>

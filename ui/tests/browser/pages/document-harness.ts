@@ -5,7 +5,7 @@ import { DocumentSession } from "../../../src/session/documentSession";
 import { createDisplaySwitches } from "../../../src/session/switches";
 import { pickPdfFiles } from "../../../src/shell/filePicking";
 import { toastPageCommands } from "../../../src/shell/pageCommands";
-import { toastStore } from "../../../src/state/messages";
+import { Messages } from "../../../src/state/messages";
 
 function bytesOf(base64: string): Uint8Array {
   return Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
@@ -25,9 +25,11 @@ async function openDocument(
 }
 
 /** The shell's "Insert pages from file…" without the host, on a session over `doc`. */
+const messages = new Messages();
+
 function pickAndInsert(doc: documentModel.EditableDocument): Promise<boolean> {
   const session = new DocumentSession(doc, createDisplaySwitches(null));
-  return toastPageCommands(session, () => pickPdfFiles(false)).pickFilesAndInsert();
+  return toastPageCommands(session, messages.showToast, () => pickPdfFiles(false, messages.showToast)).pickFilesAndInsert();
 }
 
 function fileSource(base64: string, name: string) {
@@ -62,7 +64,7 @@ const api = {
   inkShare,
   loadImage,
   pickAndInsert,
-  toastStore,
+  toastStore: messages.toast,
 };
 export type DocumentHarness = typeof api;
 (window as unknown as { korviaDocument: typeof api }).korviaDocument = api;

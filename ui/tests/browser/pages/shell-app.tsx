@@ -13,7 +13,7 @@ import type { FileSource, OpenOptions } from "../../../src/engine/types";
 import type { DocumentSession } from "../../../src/session/documentSession";
 import { createDisplaySwitches } from "../../../src/session/switches";
 import { Tooltip } from "radix-ui";
-import { askChoice, showToast } from "../../../src/state/messages";
+import { Messages } from "../../../src/state/messages";
 import { App } from "../../../src/shell/App";
 import { Shell } from "../../../src/shell/shell";
 import { runCloseGuard } from "../../../src/shell/startup";
@@ -40,6 +40,7 @@ const source = (path: string | undefined, name: string): FileSource => ({
   readRange: async () => new Uint8Array(),
 });
 
+const messages = new Messages();
 const shell = new Shell(
   {
     async hostSource(path) {
@@ -54,9 +55,9 @@ const shell = new Shell(
     positionSet: async () => {},
     recentAdd: async () => [],
     recentRemove: async () => [],
-    askChoice,
+    askChoice: messages.askChoice,
   },
-  { host: false, switches: createDisplaySwitches(null) },
+  { host: false, switches: createDisplaySwitches(null), messages },
 );
 
 /** Four pages; opening follows what `files` says of the path or name. */
@@ -109,7 +110,7 @@ const updater = new Updater({
     updates.installs++;
     updates.reopened = openFilePaths(shell.tabs.tabs);
   },
-  toast: showToast,
+  toast: messages.showToast,
 });
 // Wired as the program's entry wires it: installing first asks about every unsaved tab.
 updater.setInstallGuard(() => runCloseGuard(shell));

@@ -14,7 +14,7 @@ import { pickPdfFiles } from "../../../src/shell/filePicking";
 import { toastPageCommands } from "../../../src/shell/pageCommands";
 import { Sidebar } from "../../../src/sidebar/Sidebar";
 import { browserStorage, createSidebarState } from "../../../src/sidebar/sidebarState";
-import { toastStore } from "../../../src/state/messages";
+import { Messages } from "../../../src/state/messages";
 
 const params = new URLSearchParams(location.search);
 const count = Number(params.get("pages") ?? "8");
@@ -45,7 +45,8 @@ const engine = FakeEngine.opened({ pages, outline });
 const doc = new EditableDocument({ engine, source: fakeSource("sample.pdf") });
 const switches = createDisplaySwitches(null);
 const session = new DocumentSession(doc, switches);
-const operations = toastPageCommands(session, () => pickPdfFiles(false));
+const messages = new Messages();
+const operations = toastPageCommands(session, messages.showToast, () => pickPdfFiles(false, messages.showToast));
 const sidebarState = createSidebarState(browserStorage());
 const { viewerState } = session;
 
@@ -100,7 +101,7 @@ const api = {
   setSidebar: (partial: Parameters<typeof sidebarState.set>[0]) => sidebarState.set(partial),
   showingThumbnails: () => session.thumbnailsShown.get().shown,
   exports: () => exports,
-  toast: () => toastStore.get().message,
+  toast: () => messages.toast.get().message,
   setHidden: (h: boolean) => switches.hideMarkup.set({ hidden: h }),
   markWithMarkup: (pageIndex: number) =>
     doc.edit((list) =>

@@ -7,7 +7,9 @@ import type { SignatureArt } from "../../../src/markup/types";
 import { SignaturesDialog } from "../../../src/signatures/SignaturesDialog";
 import type { SignatureStore } from "../../../src/signatures/store";
 import { artFromWire, artToWire, type SavedSignature } from "../../../src/signatures/wire";
+import { Messages } from "../../../src/state/messages";
 import { MessageLayer } from "../../../src/state/views/MessageLayer";
+import { MessagesProvider } from "../../../src/state/views/MessagesContext";
 import { configureTextAssets, fetchedTextAssets } from "../../../src/text";
 
 configureTextAssets(fetchedTextAssets(new URL("/", location.href)));
@@ -43,11 +45,12 @@ const store: SignatureStore = {
 };
 
 const chosen: unknown[] = [];
+const messages = new Messages();
 
 function Page() {
   const [open, setOpen] = useState(true);
   return (
-    <>
+    <MessagesProvider messages={messages}>
       <button id="open" onClick={() => setOpen(true)}>
         Signature
       </button>
@@ -57,8 +60,8 @@ function Page() {
         store={store}
         onChoose={(art) => chosen.push(art.type === "image" ? { ...art, png: [...art.png.subarray(0, 8)] } : art)}
       />
-      <MessageLayer />
-    </>
+      <MessageLayer messages={messages} />
+    </MessagesProvider>
   );
 }
 

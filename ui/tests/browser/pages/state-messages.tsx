@@ -2,7 +2,7 @@ import { useState } from "react";
 import { createRoot } from "react-dom/client";
 import "../../../src/styles/base.css";
 import "../../../src/styles/messages.css";
-import { askChoice, runBusy, showToast } from "../../../src/state/messages";
+import { Messages } from "../../../src/state/messages";
 import { MessageLayer } from "../../../src/state/views/MessageLayer";
 
 function Page() {
@@ -13,11 +13,13 @@ function Page() {
         behind {clicks}
       </button>
       <input id="field" />
-      <MessageLayer />
+      <MessageLayer messages={messages} />
     </>
   );
 }
 
+const messages = new Messages();
+const { askChoice, runBusy, showToast } = messages;
 const answers: string[] = [];
 const settled: string[] = [];
 const controls = {
