@@ -90,6 +90,8 @@ void read_choice(GtkPrintUnixDialog* dialog, DialogAnswer& run) {
   choice.copies =
       static_cast<std::uint32_t>(std::max(gtk_print_settings_get_n_copies(settings), 1));
   choice.collate = gtk_print_settings_get_collate(settings);
+  choice.paper = {gtk_page_setup_get_paper_width(setup, GTK_UNIT_INCH),
+                  gtk_page_setup_get_paper_height(setup, GTK_UNIT_INCH)};
   choice.settings = to_key_file_text(settings, setup);
   g_object_unref(settings);
   run.choice = std::move(choice);
@@ -136,16 +138,19 @@ void show(std::unique_ptr<DialogRun> owned) {
   // Every dialog starts on all pages and one copy, turned the way the document is.
   gtk_print_settings_set_print_pages(settings, GTK_PRINT_PAGES_ALL);
   gtk_print_settings_set_n_copies(settings, 1);
-  const GtkPageOrientation orientation =
-      run.request.landscape ? GTK_PAGE_ORIENTATION_LANDSCAPE : GTK_PAGE_ORIENTATION_PORTRAIT;
-  gtk_print_settings_set_orientation(settings, orientation);
-  gtk_page_setup_set_orientation(setup, orientation);
+  if (run.request.landscape) {
+    const GtkPageOrientation orientation =
+        *run.request.landscape ? GTK_PAGE_ORIENTATION_LANDSCAPE : GTK_PAGE_ORIENTATION_PORTRAIT;
+    gtk_print_settings_set_orientation(settings, orientation);
+    gtk_page_setup_set_orientation(setup, orientation);
+  }
   gtk_print_unix_dialog_set_settings(dialog, settings);
   gtk_print_unix_dialog_set_page_setup(dialog, setup);
   g_object_unref(settings);
   g_object_unref(setup);
-  gtk_print_unix_dialog_set_current_page(
-      dialog, static_cast<int>(std::max<std::uint32_t>(run.request.current_page, 1) - 1));
+  if (run.request.current_page > 0) {
+    gtk_print_unix_dialog_set_current_page(dialog, static_cast<int>(run.request.current_page - 1));
+  }
 
   gtk_window_set_modal(GTK_WINDOW(widget), TRUE);
   g_signal_connect_data(widget, "response", G_CALLBACK(on_response), owned.release(), drop_run,

@@ -13,9 +13,15 @@
 namespace korvia::commands::print {
 
 struct DialogRequest {
-  std::uint32_t current_page = 1;  // 1-based
-  bool landscape = false;
+  std::uint32_t current_page = 1;        // 1-based; 0 offers no current-page choice
+  std::optional<bool> landscape;         // the orientation to preset; none keeps the starting one
   std::vector<std::uint8_t> remembered;  // settings of the last confirmed dialog, key-file text
+};
+
+// The chosen paper as it lies, turned to the chosen orientation.
+struct PaperSize {
+  double width_in = 0;
+  double height_in = 0;
 };
 
 struct DialogChoice {
@@ -24,6 +30,7 @@ struct DialogChoice {
   printing::PrintRange range;
   std::uint32_t copies = 1;
   bool collate = false;
+  PaperSize paper;
 };
 
 // Nothing when the dialog was closed without printing. Throws std::runtime_error: "No printer was

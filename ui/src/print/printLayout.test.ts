@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { presetLandscape, printScale, progressTexts, sheetOrientation } from "./printLayout";
+import { paperLayout, presetLandscape, printScale, progressTexts, sheetOrientation } from "./printLayout";
 
 const portrait = { width: 612, height: 792 };
 const landscape = { width: 792, height: 612 };
@@ -34,6 +34,20 @@ describe("printScale", () => {
 describe("sheetOrientation", () => {
   it("is landscape only when wider than tall", () => {
     expect([portrait, landscape, square].map(sheetOrientation)).toEqual(["portrait", "landscape", "portrait"]);
+  });
+});
+
+describe("paperLayout", () => {
+  it.each([
+    [{ widthIn: 8.5, heightIn: 11 }, "portrait", "8.5in", "11in"],
+    [{ widthIn: 11.69, heightIn: 8.27 }, "landscape", "11.69in", "8.27in"],
+    [{ widthIn: 6, heightIn: 6 }, "portrait", "6in", "6in"],
+  ] as const)("%j: one %s sheet of %s × %s, the page box the paper without margins", (paper, orientation, width, height) => {
+    expect(paperLayout(paper)).toEqual({
+      orientation,
+      properties: { "--print-sheet-width": width, "--print-sheet-height": height },
+      pageRule: `@page { size: ${width} ${height}; margin: 0; }`,
+    });
   });
 });
 

@@ -20,8 +20,27 @@ export function printScale(size: PageSize): number {
   return pixels > MAX_PRINT_PIXELS ? scale * Math.sqrt(MAX_PRINT_PIXELS / pixels) : scale;
 }
 
-export function sheetOrientation(size: PageSize): "landscape" | "portrait" {
+export type Orientation = "landscape" | "portrait";
+
+export function sheetOrientation(size: PageSize): Orientation {
   return size.width > size.height ? "landscape" : "portrait";
+}
+
+/**
+ * The style of the sheets laid out for a known paper (sizes in inches as the paper lies): each
+ * sheet is exactly one paper, and the page box has that size and no margin of its own.
+ */
+export function paperLayout(paper: { readonly widthIn: number; readonly heightIn: number }): {
+  readonly orientation: Orientation;
+  readonly properties: Readonly<Record<string, string>>;
+  readonly pageRule: string;
+} {
+  const [width, height] = [`${paper.widthIn}in`, `${paper.heightIn}in`];
+  return {
+    orientation: sheetOrientation({ width: paper.widthIn, height: paper.heightIn }),
+    properties: { "--print-sheet-width": width, "--print-sheet-height": height },
+    pageRule: `@page { size: ${width} ${height}; margin: 0; }`,
+  };
 }
 
 export type PrintPhase = "preparing" | "printing";
