@@ -26,20 +26,28 @@ export function sheetOrientation(size: PageSize): Orientation {
   return size.width > size.height ? "landscape" : "portrait";
 }
 
+/** CSS pixels per inch. */
+const CSS_DPI = 96;
+
 /**
  * The style of the sheets laid out for a known paper (sizes in inches as the paper lies): each
- * sheet is exactly one paper, and the page box has that size and no margin of its own.
+ * sheet is one paper, and the page box has the paper's size and no margin of its own. The web
+ * view's print cuts pages of whole CSS pixels, with the height taken from the width and the
+ * paper's proportions, so a sheet of the paper's exact size would spill a sliver onto a second,
+ * blank page: the width is rounded down to whole pixels and the height derived from it the same
+ * way, less one pixel for rounding.
  */
 export function paperLayout(paper: { readonly widthIn: number; readonly heightIn: number }): {
   readonly orientation: Orientation;
   readonly properties: Readonly<Record<string, string>>;
   readonly pageRule: string;
 } {
-  const [width, height] = [`${paper.widthIn}in`, `${paper.heightIn}in`];
+  const width = Math.floor(paper.widthIn * CSS_DPI);
+  const height = Math.floor((width * paper.heightIn) / paper.widthIn) - 1;
   return {
     orientation: sheetOrientation({ width: paper.widthIn, height: paper.heightIn }),
-    properties: { "--print-sheet-width": width, "--print-sheet-height": height },
-    pageRule: `@page { size: ${width} ${height}; margin: 0; }`,
+    properties: { "--print-sheet-width": `${width}px`, "--print-sheet-height": `${height}px` },
+    pageRule: `@page { size: ${paper.widthIn}in ${paper.heightIn}in; margin: 0; }`,
   };
 }
 

@@ -155,19 +155,24 @@ describe.skipIf(missing !== null)("printing where poppler cannot be loaded", () 
     const { app, cups } = running;
     expect(await app.exec<unknown>(`return (await fetch("ipc://localhost/native_print_available", { method: "POST", headers: { "content-type": "application/json" }, body: "{}" })).json();`)).toBe(false);
     const layoutGone = () => waitFor(() => app.exec<boolean>(`return !document.getElementById("print-root");`), "the print layout to be removed");
+    // Ctrl+P draws the pages at 300 dpi, which takes a while on a busy machine; the sheets are
+    // laid out before the dialog opens.
+    const printLaidOut = async () => {
+      await focusDocument(app);
+      await press(app, "ctrl+p");
+      await waitFor(
+        () => app.exec<boolean>(`return document.querySelectorAll("body > #print-root > .print-sheet").length === 2;`),
+        "the sheets to be laid out",
+        120_000,
+      );
+      return printDialog(app);
+    };
     // Cancel in the dialog prints nothing and still removes the layout.
-    await focusDocument(app);
-    await press(app, "ctrl+p");
-    dialogKeys(app, await printDialog(app), "alt+c");
+    dialogKeys(app, await printLaidOut(), "alt+c");
     await dialogGone(app);
     await layoutGone();
 
-    await focusDocument(app);
-    await press(app, "ctrl+p");
-    const dialog = await printDialog(app);
-    // The sheets are laid out before the dialog opens.
-    expect(await app.exec<number>(`return document.querySelectorAll("#print-root > .print-sheet").length;`)).toBe(2);
-    await confirmDialog(app, dialog);
+    await confirmDialog(app, await printLaidOut());
     const [printed] = await cups.printedFiles(1, 240_000);
     expect(cups.jobs()).toHaveLength(1);
 
