@@ -121,20 +121,12 @@ void show(std::unique_ptr<DialogRun> owned) {
   gtk_print_unix_dialog_set_embed_page_setup(dialog, TRUE);
   gtk_print_unix_dialog_set_support_selection(dialog, FALSE);
 
-  GtkPrintSettings* settings = nullptr;
-  GtkPageSetup* setup = nullptr;
-  if (!run.request.remembered.empty()) {
-    KeyFilePtr file(g_key_file_new());
-    // Settings that do not parse are ignored: the printer's defaults apply.
-    if (g_key_file_load_from_data(file.get(),
-                                  reinterpret_cast<const char*>(run.request.remembered.data()),
-                                  run.request.remembered.size(), G_KEY_FILE_NONE, nullptr)) {
-      settings = gtk_print_settings_new_from_key_file(file.get(), nullptr, nullptr);
-      setup = gtk_page_setup_new_from_key_file(file.get(), nullptr, nullptr);
-    }
-  }
-  if (settings == nullptr) settings = gtk_print_settings_new();
-  if (setup == nullptr) setup = gtk_page_setup_new();
+  // Settings that do not parse are ignored: the printer's defaults apply.
+  PrintSetup start = read_print_setup(run.request.remembered).value_or(PrintSetup{});
+  if (!start.settings) start.settings.reset(gtk_print_settings_new());
+  if (!start.page_setup) start.page_setup.reset(gtk_page_setup_new());
+  GtkPrintSettings* settings = start.settings.get();
+  GtkPageSetup* setup = start.page_setup.get();
   // Every dialog starts on all pages and one copy, turned the way the document is.
   gtk_print_settings_set_print_pages(settings, GTK_PRINT_PAGES_ALL);
   gtk_print_settings_set_n_copies(settings, 1);
@@ -146,8 +138,6 @@ void show(std::unique_ptr<DialogRun> owned) {
   }
   gtk_print_unix_dialog_set_settings(dialog, settings);
   gtk_print_unix_dialog_set_page_setup(dialog, setup);
-  g_object_unref(settings);
-  g_object_unref(setup);
   if (run.request.current_page > 0) {
     gtk_print_unix_dialog_set_current_page(dialog, static_cast<int>(run.request.current_page - 1));
   }
@@ -170,6 +160,20 @@ gboolean show_on_main(gpointer data) {
 void drop_invocation(gpointer data) { delete static_cast<Invocation*>(data); }
 
 }  // namespace
+
+std::optional<PrintSetup> read_print_setup(const std::vector<std::uint8_t>& text) {
+  KeyFilePtr file(g_key_file_new());
+  if (!g_key_file_load_from_data(file.get(), reinterpret_cast<const char*>(text.data()),
+                                 text.size(), G_KEY_FILE_NONE, nullptr)) {
+    return std::nullopt;
+  }
+  PrintSetup setup;
+  setup.settings.reset(gtk_print_settings_new_from_key_file(file.get(), nullptr, nullptr));
+  setup.page_setup.reset(gtk_page_setup_new_from_key_file(file.get(), nullptr, nullptr));
+  if (!setup.settings) setup.settings.reset(gtk_print_settings_new());
+  if (!setup.page_setup) setup.page_setup.reset(gtk_page_setup_new());
+  return setup;
+}
 
 std::optional<DialogChoice> show_print_dialog(const DialogRequest& request) {
   auto answer = std::make_shared<DialogAnswer>();

@@ -3,11 +3,14 @@
 // from any thread: the dialog runs on the GTK main thread, owned by the main window, and the
 // caller waits for its answer.
 
+#include <gtk/gtk.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "base/glib_ptr.hpp"
 #include "printing/page_selection.hpp"
 
 namespace korvia::commands::print {
@@ -32,6 +35,16 @@ struct DialogChoice {
   bool collate = false;
   PaperSize paper;
 };
+
+// Printer settings and page setup as the dialog chose them.
+struct PrintSetup {
+  GObjectPtr<GtkPrintSettings> settings;
+  GObjectPtr<GtkPageSetup> page_setup;
+};
+
+// Reads the key-file text of DialogChoice::settings; a part it lacks gets GTK's defaults. Nothing
+// when the text does not parse.
+std::optional<PrintSetup> read_print_setup(const std::vector<std::uint8_t>& text);
 
 // Nothing when the dialog was closed without printing. Throws std::runtime_error: "No printer was
 // selected." or "receiving on a closed channel" when the main loop ended first.

@@ -8,7 +8,6 @@
 #include <stdexcept>
 #include <string>
 
-#include "base/glib_ptr.hpp"
 #include "base/main_thread.hpp"
 
 namespace korvia::commands::print {
@@ -32,10 +31,6 @@ struct SystemRun {
 };
 using SystemRunPtr = std::shared_ptr<SystemRun>;
 
-struct KeyFileFree {
-  void operator()(GKeyFile* file) const { g_key_file_free(file); }
-};
-
 void on_failed(WebKitPrintOperation*, GError* error, gpointer data) {
   auto& run = **static_cast<SystemRunPtr*>(data);
   run.error = std::string("Printing failed. ") + (error != nullptr ? error->message : "");
@@ -58,27 +53,22 @@ void start_print(const SystemRunPtr& run) {
     run->done.set_value();
     return;
   }
-  std::unique_ptr<GKeyFile, KeyFileFree> file(g_key_file_new());
-  if (!g_key_file_load_from_data(file.get(), reinterpret_cast<const char*>(run->settings.data()),
-                                 run->settings.size(), G_KEY_FILE_NONE, nullptr)) {
+  std::optional<PrintSetup> chosen = read_print_setup(run->settings);
+  if (!chosen) {
     run->error = "Printing failed. The chosen print settings could not be read.";
     run->done.set_value();
     return;
   }
-  GObjectPtr<GtkPrintSettings> settings(
-      gtk_print_settings_new_from_key_file(file.get(), nullptr, nullptr));
-  GObjectPtr<GtkPageSetup> setup(gtk_page_setup_new_from_key_file(file.get(), nullptr, nullptr));
-  if (!settings) settings.reset(gtk_print_settings_new());
-  if (!setup) setup.reset(gtk_page_setup_new());
+  GtkPageSetup* setup = chosen->page_setup.get();
   // The sheets are laid out for the whole paper and carry their margins themselves.
-  gtk_page_setup_set_top_margin(setup.get(), 0, GTK_UNIT_POINTS);
-  gtk_page_setup_set_bottom_margin(setup.get(), 0, GTK_UNIT_POINTS);
-  gtk_page_setup_set_left_margin(setup.get(), 0, GTK_UNIT_POINTS);
-  gtk_page_setup_set_right_margin(setup.get(), 0, GTK_UNIT_POINTS);
+  gtk_page_setup_set_top_margin(setup, 0, GTK_UNIT_POINTS);
+  gtk_page_setup_set_bottom_margin(setup, 0, GTK_UNIT_POINTS);
+  gtk_page_setup_set_left_margin(setup, 0, GTK_UNIT_POINTS);
+  gtk_page_setup_set_right_margin(setup, 0, GTK_UNIT_POINTS);
 
   WebKitPrintOperation* operation = webkit_print_operation_new(target.web_view);
-  webkit_print_operation_set_print_settings(operation, settings.get());
-  webkit_print_operation_set_page_setup(operation, setup.get());
+  webkit_print_operation_set_print_settings(operation, chosen->settings.get());
+  webkit_print_operation_set_page_setup(operation, setup);
   g_signal_connect_data(operation, "failed", G_CALLBACK(on_failed), new SystemRunPtr(run),
                         drop_handler_data, GConnectFlags{});
   g_signal_connect_data(operation, "finished", G_CALLBACK(on_finished), new SystemRunPtr(run),

@@ -40,7 +40,11 @@ function dialogKeys(app: RunningApp, dialog: string, ...keys: string[]): void {
 function confirmDialog(app: RunningApp, dialog: string): Promise<boolean> {
   return waitFor(
     async () => {
-      dialogKeys(app, dialog, "Return");
+      try {
+        dialogKeys(app, dialog, "Return");
+      } catch {
+        // The dialog closed after the last check, before these keys: the next check sees it gone.
+      }
       return dialogGone(app, 3000).catch(() => false);
     },
     "the dialog to print",
