@@ -39,7 +39,8 @@ Answer print_dialog(PrintJobs& jobs, const Call& call) {
   const PrintRequest request = parse_print_request(call.args.at("request"));
   return answer_or_error([&]() -> Answer {
     std::optional<DialogChoice> choice =
-        show_print_dialog({request.current_page, request.landscape, jobs.remembered_printer()});
+        show_print_dialog({std::max<std::uint32_t>(request.current_page, 1), request.landscape,
+                           jobs.remembered_printer()});
     if (!choice) return nlohmann::json(nullptr);
     jobs.remember_printer(choice->settings);
 
@@ -105,12 +106,21 @@ void register_commands(channel::CommandTable& table, PrintJobs& jobs, PrintServi
                cancel_print(jobs);
                return Answer(nlohmann::json(nullptr));
              }});
-  table.add({"print_system_dialog", Runs::OnWorker, BodyKind::Json, {}, [services](const Call&) {
-               return answer_or_error([&]() -> Answer {
-                 show_system_print_dialog(services.target);
-                 return nlohmann::json(nullptr);
-               });
-             }});
+  table.add(
+      {"print_system_dialog", Runs::OnWorker, BodyKind::Json, {}, [&jobs, services](const Call&) {
+         return answer_or_error([&]() -> Answer {
+           const std::optional<PaperSize> paper = choose_system_print(jobs, services.target);
+           if (!paper) return nlohmann::json(nullptr);
+           return nlohmann::json{{"widthIn", paper->width_in}, {"heightIn", paper->height_in}};
+         });
+       }});
+  table.add(
+      {"print_system_run", Runs::OnWorker, BodyKind::Json, {}, [&jobs, services](const Call&) {
+         return answer_or_error([&]() -> Answer {
+           run_system_print(jobs, services.target);
+           return nlohmann::json(nullptr);
+         });
+       }});
 }
 
 }  // namespace korvia::commands::print

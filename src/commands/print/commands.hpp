@@ -25,7 +25,8 @@ struct PrintServices {
 };
 
 // native_print_available, native_print_dialog, native_print_run, native_print_cancel,
-// print_system_dialog
+// print_system_dialog (the dialog of the web view's print, answering the chosen paper) and
+// print_system_run (the web view's print with what that dialog chose)
 void register_commands(channel::CommandTable& table, PrintJobs& jobs, PrintServices services);
 
 }  // namespace korvia::commands::print

@@ -90,6 +90,8 @@ void read_choice(GtkPrintUnixDialog* dialog, DialogAnswer& run) {
   choice.copies =
       static_cast<std::uint32_t>(std::max(gtk_print_settings_get_n_copies(settings), 1));
   choice.collate = gtk_print_settings_get_collate(settings);
+  choice.paper = {gtk_page_setup_get_paper_width(setup, GTK_UNIT_INCH),
+                  gtk_page_setup_get_paper_height(setup, GTK_UNIT_INCH)};
   choice.settings = to_key_file_text(settings, setup);
   g_object_unref(settings);
   run.choice = std::move(choice);
@@ -119,33 +121,26 @@ void show(std::unique_ptr<DialogRun> owned) {
   gtk_print_unix_dialog_set_embed_page_setup(dialog, TRUE);
   gtk_print_unix_dialog_set_support_selection(dialog, FALSE);
 
-  GtkPrintSettings* settings = nullptr;
-  GtkPageSetup* setup = nullptr;
-  if (!run.request.remembered.empty()) {
-    KeyFilePtr file(g_key_file_new());
-    // Settings that do not parse are ignored: the printer's defaults apply.
-    if (g_key_file_load_from_data(file.get(),
-                                  reinterpret_cast<const char*>(run.request.remembered.data()),
-                                  run.request.remembered.size(), G_KEY_FILE_NONE, nullptr)) {
-      settings = gtk_print_settings_new_from_key_file(file.get(), nullptr, nullptr);
-      setup = gtk_page_setup_new_from_key_file(file.get(), nullptr, nullptr);
-    }
-  }
-  if (settings == nullptr) settings = gtk_print_settings_new();
-  if (setup == nullptr) setup = gtk_page_setup_new();
+  // Settings that do not parse are ignored: the printer's defaults apply.
+  PrintSetup start = read_print_setup(run.request.remembered).value_or(PrintSetup{});
+  if (!start.settings) start.settings.reset(gtk_print_settings_new());
+  if (!start.page_setup) start.page_setup.reset(gtk_page_setup_new());
+  GtkPrintSettings* settings = start.settings.get();
+  GtkPageSetup* setup = start.page_setup.get();
   // Every dialog starts on all pages and one copy, turned the way the document is.
   gtk_print_settings_set_print_pages(settings, GTK_PRINT_PAGES_ALL);
   gtk_print_settings_set_n_copies(settings, 1);
-  const GtkPageOrientation orientation =
-      run.request.landscape ? GTK_PAGE_ORIENTATION_LANDSCAPE : GTK_PAGE_ORIENTATION_PORTRAIT;
-  gtk_print_settings_set_orientation(settings, orientation);
-  gtk_page_setup_set_orientation(setup, orientation);
+  if (run.request.landscape) {
+    const GtkPageOrientation orientation =
+        *run.request.landscape ? GTK_PAGE_ORIENTATION_LANDSCAPE : GTK_PAGE_ORIENTATION_PORTRAIT;
+    gtk_print_settings_set_orientation(settings, orientation);
+    gtk_page_setup_set_orientation(setup, orientation);
+  }
   gtk_print_unix_dialog_set_settings(dialog, settings);
   gtk_print_unix_dialog_set_page_setup(dialog, setup);
-  g_object_unref(settings);
-  g_object_unref(setup);
-  gtk_print_unix_dialog_set_current_page(
-      dialog, static_cast<int>(std::max<std::uint32_t>(run.request.current_page, 1) - 1));
+  if (run.request.current_page > 0) {
+    gtk_print_unix_dialog_set_current_page(dialog, static_cast<int>(run.request.current_page - 1));
+  }
 
   gtk_window_set_modal(GTK_WINDOW(widget), TRUE);
   g_signal_connect_data(widget, "response", G_CALLBACK(on_response), owned.release(), drop_run,
@@ -165,6 +160,20 @@ gboolean show_on_main(gpointer data) {
 void drop_invocation(gpointer data) { delete static_cast<Invocation*>(data); }
 
 }  // namespace
+
+std::optional<PrintSetup> read_print_setup(const std::vector<std::uint8_t>& text) {
+  KeyFilePtr file(g_key_file_new());
+  if (!g_key_file_load_from_data(file.get(), reinterpret_cast<const char*>(text.data()),
+                                 text.size(), G_KEY_FILE_NONE, nullptr)) {
+    return std::nullopt;
+  }
+  PrintSetup setup;
+  setup.settings.reset(gtk_print_settings_new_from_key_file(file.get(), nullptr, nullptr));
+  setup.page_setup.reset(gtk_page_setup_new_from_key_file(file.get(), nullptr, nullptr));
+  if (!setup.settings) setup.settings.reset(gtk_print_settings_new());
+  if (!setup.page_setup) setup.page_setup.reset(gtk_page_setup_new());
+  return setup;
+}
 
 std::optional<DialogChoice> show_print_dialog(const DialogRequest& request) {
   auto answer = std::make_shared<DialogAnswer>();

@@ -181,6 +181,18 @@ std::vector<std::uint8_t> PrintJobs::remembered_printer() {
   return remembered_;
 }
 
+void PrintJobs::set_pending_system_print(std::vector<std::uint8_t> settings) {
+  std::lock_guard lock(system_mutex_);
+  system_pending_ = std::move(settings);
+}
+
+std::optional<std::vector<std::uint8_t>> PrintJobs::take_pending_system_print() {
+  std::lock_guard lock(system_mutex_);
+  std::optional<std::vector<std::uint8_t>> taken = std::move(system_pending_);
+  system_pending_.reset();
+  return taken;
+}
+
 std::string run_worker(const std::string& executable, const printing::Job& job,
                        const std::vector<std::uint8_t>& document, PrintJobs& jobs,
                        const std::function<void(const printing::ProgressEvent&)>& on_progress) {

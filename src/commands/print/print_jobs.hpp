@@ -70,6 +70,11 @@ class PrintJobs {
   void remember_printer(std::vector<std::uint8_t> settings);
   std::vector<std::uint8_t> remembered_printer();
 
+  // The web view's print chosen in the dialog and not yet started: its settings and page setup
+  // as key-file text. Setting replaces an older one.
+  void set_pending_system_print(std::vector<std::uint8_t> settings);
+  std::optional<std::vector<std::uint8_t>> take_pending_system_print();
+
  private:
   std::mutex pending_mutex_;
   std::optional<printing::Job> pending_;
@@ -77,6 +82,8 @@ class PrintJobs {
   std::optional<RunningWorker> running_;
   std::mutex remembered_mutex_;
   std::vector<std::uint8_t> remembered_;
+  std::mutex system_mutex_;
+  std::optional<std::vector<std::uint8_t>> system_pending_;
 };
 
 // Runs one job in a worker started from `executable` with "--print-worker", reports each progress

@@ -193,10 +193,27 @@ export async function nativePrintCancel(): Promise<void> {
   await invoke<null>("native_print_cancel");
 }
 
-/** The web view's print dialog; without the host, the browser's own print. */
-export async function printSystemDialog(): Promise<void> {
-  if (hasHost()) await invoke<null>("print_system_dialog");
-  else window.print();
+/** The paper chosen in the system print dialog, in inches, as it lies (wider than tall in landscape). */
+export interface PrintPaper {
+  readonly widthIn: number;
+  readonly heightIn: number;
+}
+
+/**
+ * The system print dialog for what the page laid out for print. With the host, the dialog chooses
+ * the printer and paper, `fitToPaper` lays the sheets out for that paper, and the host prints them;
+ * the page receives "afterprint" once printing is over or the dialog was closed. Without the host,
+ * the browser's own print, which measures the layout against its paper itself.
+ */
+export async function printSystemDialog(fitToPaper: (paper: PrintPaper) => void): Promise<void> {
+  if (!hasHost()) {
+    window.print();
+    return;
+  }
+  const paper = await invoke<PrintPaper | null>("print_system_dialog");
+  if (paper === null) return;
+  fitToPaper(paper);
+  await invoke<null>("print_system_run");
 }
 
 export function onPrintProgress(handler: (payload: PrintProgressPayload) => void): Unlisten {

@@ -4,9 +4,9 @@
 import type { PageRef } from "../document/pageRef";
 import type { PageSize, RenderTask } from "../engine/types";
 import type { WritableDocument } from "../writer";
-import type { PrintDialogRequest } from "./printHost";
+import type { PrintDialogRequest, PrintPaper } from "./printHost";
 import { Store } from "../state/store";
-import { IDLE_PROGRESS, presetLandscape, printScale, sheetOrientation, type PrintProgress } from "./printLayout";
+import { IDLE_PROGRESS, paperLayout, presetLandscape, printScale, sheetOrientation, type PrintProgress } from "./printLayout";
 import type { PrintSettings } from "./printSettings";
 
 /** What printing reads of a document: what the writer needs, plus page sizes and pictures. */
@@ -28,8 +28,11 @@ export interface PrintHost {
   nativePrintDialog(request: PrintDialogRequest): Promise<number | null>;
   nativePrintRun(bytes: Uint8Array): Promise<"done" | "cancelled">;
   nativePrintCancel(): Promise<void>;
-  /** The web view's print dialog; without the host, the browser's own print. */
-  printSystemDialog(): Promise<void>;
+  /**
+   * The system print dialog for the laid-out sheets; `fitToPaper` lays them out for the paper
+   * chosen in it, when the dialog tells (the browser's own print measures against its paper).
+   */
+  printSystemDialog(fitToPaper: (paper: PrintPaper) => void): Promise<void>;
   onProgress(handler: (payload: PrintProgressPayload) => void): () => void;
 }
 
@@ -195,8 +198,16 @@ export class PrintFlow {
     page.body.append(root);
     await Promise.all([...root.querySelectorAll("img")].map(imageLoaded));
     view.addEventListener("afterprint", cleanup, { once: true });
+    const fitToPaper = (paper: PrintPaper): void => {
+      const layout = paperLayout(paper);
+      root.dataset.paper = layout.orientation;
+      for (const [name, value] of Object.entries(layout.properties)) root.style.setProperty(name, value);
+      const pageRule = page.createElement("style");
+      pageRule.textContent = layout.pageRule;
+      root.prepend(pageRule);
+    };
     try {
-      await this.deps.host.printSystemDialog();
+      await this.deps.host.printSystemDialog(fitToPaper);
     } catch (err) {
       view.removeEventListener("afterprint", cleanup);
       cleanup();

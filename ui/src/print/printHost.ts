@@ -9,7 +9,7 @@ import {
 } from "../host/commands";
 import type { PrintHost } from "./printFlow";
 
-export type { PrintDialogRequest } from "../host/commands";
+export type { PrintDialogRequest, PrintPaper } from "../host/commands";
 
 export const hostPrinting: PrintHost = {
   nativePrintAvailable,

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { presetLandscape, printScale, progressTexts, sheetOrientation } from "./printLayout";
+import { paperLayout, presetLandscape, printScale, progressTexts, sheetOrientation } from "./printLayout";
 
 const portrait = { width: 612, height: 792 };
 const landscape = { width: 792, height: 612 };
@@ -34,6 +34,22 @@ describe("printScale", () => {
 describe("sheetOrientation", () => {
   it("is landscape only when wider than tall", () => {
     expect([portrait, landscape, square].map(sheetOrientation)).toEqual(["portrait", "landscape", "portrait"]);
+  });
+});
+
+describe("paperLayout", () => {
+  // Letter: 8.5 in is 816 px, 816 × 11 / 8.5 = 1056 px. A4 across: 11.69 in is 1122.24 px, so
+  // 1122 px, and 1122 × 8.27 / 11.69 = 793.76 px. A 6 in square: 576 px.
+  it.each([
+    [{ widthIn: 8.5, heightIn: 11 }, "portrait", "816px", "1055px", "8.5in 11in"],
+    [{ widthIn: 11.69, heightIn: 8.27 }, "landscape", "1122px", "792px", "11.69in 8.27in"],
+    [{ widthIn: 6, heightIn: 6 }, "portrait", "576px", "575px", "6in 6in"],
+  ] as const)("%j: one %s sheet of %s × %s, on a page box of %s without margins", (paper, orientation, width, height, size) => {
+    expect(paperLayout(paper)).toEqual({
+      orientation,
+      properties: { "--print-sheet-width": width, "--print-sheet-height": height },
+      pageRule: `@page { size: ${size}; margin: 0; }`,
+    });
   });
 });
 

@@ -20,8 +20,35 @@ export function printScale(size: PageSize): number {
   return pixels > MAX_PRINT_PIXELS ? scale * Math.sqrt(MAX_PRINT_PIXELS / pixels) : scale;
 }
 
-export function sheetOrientation(size: PageSize): "landscape" | "portrait" {
+export type Orientation = "landscape" | "portrait";
+
+export function sheetOrientation(size: PageSize): Orientation {
   return size.width > size.height ? "landscape" : "portrait";
+}
+
+/** CSS pixels per inch. */
+const CSS_DPI = 96;
+
+/**
+ * The style of the sheets laid out for a known paper (sizes in inches as the paper lies): each
+ * sheet is one paper, and the page box has the paper's size and no margin of its own. The web
+ * view's print cuts pages of whole CSS pixels, with the height taken from the width and the
+ * paper's proportions, so a sheet of the paper's exact size would spill a sliver onto a second,
+ * blank page: the width is rounded down to whole pixels and the height derived from it the same
+ * way, less one pixel for rounding.
+ */
+export function paperLayout(paper: { readonly widthIn: number; readonly heightIn: number }): {
+  readonly orientation: Orientation;
+  readonly properties: Readonly<Record<string, string>>;
+  readonly pageRule: string;
+} {
+  const width = Math.floor(paper.widthIn * CSS_DPI);
+  const height = Math.floor((width * paper.heightIn) / paper.widthIn) - 1;
+  return {
+    orientation: sheetOrientation({ width: paper.widthIn, height: paper.heightIn }),
+    properties: { "--print-sheet-width": `${width}px`, "--print-sheet-height": `${height}px` },
+    pageRule: `@page { size: ${paper.widthIn}in ${paper.heightIn}in; margin: 0; }`,
+  };
 }
 
 export type PrintPhase = "preparing" | "printing";

@@ -6,7 +6,7 @@ import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { sheetCount } from "../browser/print/sheets";
+import { halfBlackPdf, inkMatches, sheetInk, sheetSizes, type SheetInk } from "../browser/print/sheets";
 import { startApp, waitFor, type RunningApp } from "./harness";
 import { barsPerSheet, cupsMissing, startPrivateCups, writeBarredPdf, writeBusyPdf, type PrivateCups } from "./print-support";
 import { click, focusDocument, press, waitForDocument } from "./reading-support";
@@ -40,7 +40,11 @@ function dialogKeys(app: RunningApp, dialog: string, ...keys: string[]): void {
 function confirmDialog(app: RunningApp, dialog: string): Promise<boolean> {
   return waitFor(
     async () => {
-      dialogKeys(app, dialog, "Return");
+      try {
+        dialogKeys(app, dialog, "Return");
+      } catch {
+        // The dialog closed after the last check, before these keys: the next check sees it gone.
+      }
       return dialogGone(app, 3000).catch(() => false);
     },
     "the dialog to print",
@@ -136,8 +140,13 @@ describe.skipIf(missing !== null)("cancelling a print under way", () => {
 describe.skipIf(missing !== null)("printing where poppler cannot be loaded", () => {
   // An empty file under the library's name, found first: loading poppler fails as it does where
   // the library is broken, so native printing is unavailable and the web view prints instead.
+  // Letter upright, then Letter across, each with its left half black.
   const running = printingApp(
-    (path) => writeBarredPdf(path, 3),
+    (path) =>
+      halfBlackPdf(path, [
+        [612, 792],
+        [792, 612],
+      ]),
     (work) => {
       const broken = join(work, "broken-libs");
       mkdirSync(broken);
@@ -146,21 +155,49 @@ describe.skipIf(missing !== null)("printing where poppler cannot be loaded", () 
     },
   );
 
-  it("Ctrl+P lays the pages out for the web view's print dialog, and the printer receives one sheet per page", { timeout: 300_000 }, async () => {
+  it("Ctrl+P lays the pages out for the paper chosen in the dialog, and the printer receives them upright or turned to fit", { timeout: 300_000 }, async () => {
     const { app, cups } = running;
     expect(await app.exec<unknown>(`return (await fetch("ipc://localhost/native_print_available", { method: "POST", headers: { "content-type": "application/json" }, body: "{}" })).json();`)).toBe(false);
-    await focusDocument(app);
-    await press(app, "ctrl+p");
-    const dialog = await printDialog(app);
-    // The sheets are laid out before the dialog opens.
-    expect(await app.exec<number>(`return document.querySelectorAll("#print-root > .print-sheet").length;`)).toBe(3);
-    await confirmDialog(app, dialog);
+    const layoutGone = () => waitFor(() => app.exec<boolean>(`return !document.getElementById("print-root");`), "the print layout to be removed");
+    // Ctrl+P draws the pages at 300 dpi, which takes a while on a busy machine; the sheets are
+    // laid out before the dialog opens.
+    const printLaidOut = async () => {
+      await focusDocument(app);
+      await press(app, "ctrl+p");
+      await waitFor(
+        () => app.exec<boolean>(`return document.querySelectorAll("body > #print-root > .print-sheet").length === 2;`),
+        "the sheets to be laid out",
+        120_000,
+      );
+      return printDialog(app);
+    };
+    // Cancel in the dialog prints nothing and still removes the layout.
+    dialogKeys(app, await printLaidOut(), "alt+c");
+    await dialogGone(app);
+    await layoutGone();
+
+    await confirmDialog(app, await printLaidOut());
     const [printed] = await cups.printedFiles(1, 240_000);
-    // One sheet per page. What is on each sheet is not checked here yet: WebKitGTK lays the sheets
-    // out against the window rather than the paper (100vh and the orientation queries follow the
-    // window), so upright pages come out turned and in the top half of the paper.
-    expect(sheetCount(printed!)).toBe(3);
+    expect(cups.jobs()).toHaveLength(1);
+
+    // The queue's paper, A4 upright: 210 × 297 mm is 595.28 × 841.89 pt, 8.27 × 11.69 in.
+    expect(sheetSizes(printed!).map(({ width, height, rotation }) => [Math.round(width), Math.round(height), rotation])).toEqual([
+      [595, 842, 0],
+      [595, 842, 0],
+    ]);
+    // Inside the 0.2 in margins A4 leaves 7.87 × 11.29 in. Letter (8.5 × 11 in) fits at
+    // 7.87 / 8.5 = 0.9256, as 7.87 × 10.18 in, centred: 0.2 in from the sides and
+    // (11.69 − 10.18) / 2 = 0.76 in from top and bottom. The upright page's black half is the
+    // sheet's left half (to 0.2 + 7.87 / 2 = 4.13 in). The page across takes the same box turned a
+    // quarter counter-clockwise, so its left half lies at the bottom, from 0.76 + 10.18 / 2 = 5.85 in.
+    const want: SheetInk[] = [
+      { left: 0.2, top: 0.76, right: 4.13, bottom: 10.94, width: 8.27, height: 11.69 },
+      { left: 0.2, top: 5.85, right: 8.07, bottom: 10.94, width: 8.27, height: 11.69 },
+    ];
+    const got = sheetInk(printed!);
+    expect(got.length).toBe(2);
+    got.forEach((ink, index) => expect(inkMatches(ink, want[index]!), `sheet ${index + 1}: ${JSON.stringify(ink)}`).toBe(true));
     // Printing over, the layout is cleaned up.
-    await waitFor(() => app.exec<boolean>(`return !document.getElementById("print-root");`), "the print layout to be removed");
+    await layoutGone();
   });
 });

@@ -1,23 +1,13 @@
 // The web view's print path in Chromium without the host: Ctrl+P lays the edited pages out as
 // sheets for the browser's print, and Chromium's own print of that layout is read back sheet by
 // sheet, on portrait and on landscape paper.
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { PDFDocument, rgb } from "pdf-lib";
 import type { Browser, Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import { launchBrowser, openPage } from "../harness";
-import { inkMatches, sheetInk, type SheetInk } from "./sheets";
-
-/** Pages whose left half is black, so where a page's left side ends up on paper shows its turn. */
-async function halfBlackPdf(path: string, sizes: readonly (readonly [number, number])[]): Promise<void> {
-  const pdf = await PDFDocument.create();
-  for (const [width, height] of sizes) {
-    pdf.addPage([width, height]).drawRectangle({ x: 0, y: 0, width: width / 2, height, color: rgb(0, 0, 0) });
-  }
-  writeFileSync(path, await pdf.save());
-}
+import { halfBlackPdf, inkMatches, sheetInk, type SheetInk } from "./sheets";
 
 let browser: Browser;
 let page: Page;

@@ -1,5 +1,17 @@
-// Reads printed sheets back: where the dark ink of each sheet of a PDF lies, with poppler's tools.
+// Printed sheets: a document whose pages show how they were placed, and what came out read back
+// with poppler's tools (each sheet's size and where its dark ink lies).
 import { execFileSync } from "node:child_process";
+import { writeFileSync } from "node:fs";
+import { PDFDocument, rgb } from "pdf-lib";
+
+/** Pages of the given sizes (points) whose left half is black, so where a page's left side ends up on paper shows its turn. */
+export async function halfBlackPdf(path: string, sizes: readonly (readonly [number, number])[]): Promise<void> {
+  const pdf = await PDFDocument.create();
+  for (const [width, height] of sizes) {
+    pdf.addPage([width, height]).drawRectangle({ x: 0, y: 0, width: width / 2, height, color: rgb(0, 0, 0) });
+  }
+  writeFileSync(path, await pdf.save());
+}
 
 /** Box of the dark pixels of one sheet and the sheet's size, all in inches from its top-left corner. */
 export interface SheetInk {
@@ -15,6 +27,14 @@ const DPI = 50;
 
 export function sheetCount(pdf: string): number {
   return Number(/Pages:\s+(\d+)/.exec(execFileSync("pdfinfo", [pdf], { encoding: "utf8" }))?.[1]);
+}
+
+/** Each sheet's size in points and its turn in degrees, as pdfinfo reports them. */
+export function sheetSizes(pdf: string): { width: number; height: number; rotation: number }[] {
+  const info = execFileSync("pdfinfo", ["-f", "1", "-l", String(sheetCount(pdf)), pdf], { encoding: "utf8" });
+  const sizes = [...info.matchAll(/^Page\s+\d+ size:\s+([\d.]+) x ([\d.]+) pts/gm)];
+  const turns = [...info.matchAll(/^Page\s+\d+ rot:\s+(\d+)/gm)];
+  return sizes.map((size, index) => ({ width: Number(size[1]), height: Number(size[2]), rotation: Number(turns[index]?.[1]) }));
 }
 
 /** The ink box of every sheet (null for a sheet without ink), from a 50 dpi grey rendering. */
