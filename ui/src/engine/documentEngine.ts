@@ -419,10 +419,17 @@ export class DocumentEngine implements EngineApi {
     if (!texts || this.#pass || texts.complete) return;
     const doc = this.#openDoc() as PDFDocumentProxy & PageTextsDocument;
     const pass = new TextPass(texts, async (pages) => {
-      const answers = await doc.korviaPageTexts(pages.map((n) => n - 1));
-      return answers.map((answer) =>
-        "error" in answer ? new Error(answer.error) : extractText(answer.items).pageText,
-      );
+      // A batch is work: the document's clean-up waits for it, or the next batch reloads what
+      // the clean-up gave back.
+      this.#idle.begin();
+      try {
+        const answers = await doc.korviaPageTexts(pages.map((n) => n - 1));
+        return answers.map((answer) =>
+          "error" in answer ? new Error(answer.error) : extractText(answer.items).pageText,
+        );
+      } finally {
+        this.#idle.end();
+      }
     });
     this.#pass = pass;
     pass.start();

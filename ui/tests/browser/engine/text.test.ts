@@ -122,6 +122,39 @@ describe("page text", () => {
     expect(result.kept).toEqual(Array.from({ length: 30 }, (_, i) => `Page ${i + 1} of 30\n`));
     expect(result.asked).toBe("Page 30 of 30\n");
   });
+  test("the clean-up after a pause waits while the text pass reads, and comes once it is done", async () => {
+    await serveFixture(page, "many-1000.pdf", manyPageFile(1000));
+    const result = await page.evaluate(async () => {
+      const k = window.korvia;
+      const bytes = await k.fixture("many-1000.pdf");
+      const idleMs = 50;
+      const e = k.createDocumentEngine({ texts: new k.TextStore(), idleMs });
+      await e.open(k.recordingSource(bytes));
+      // Read off the page handle itself: asking the engine for the page counts as work.
+      const handle = (await e.getPage(1)) as unknown as { _intentStates: Map<unknown, unknown> };
+      const kept = () => handle._intentStates.size;
+      const started = performance.now();
+      await e.renderPage(1, 0.5, document.createElement("canvas")).promise;
+      // Drawing page 1 started the pass; nothing else is asked while it reads 1000 pages.
+      let keptWhileReading = kept();
+      let polls = 0;
+      const poll = setInterval(() => {
+        polls += 1;
+        keptWhileReading = Math.min(keptWhileReading, kept());
+      }, 10);
+      await e.whenTextRead();
+      clearInterval(poll);
+      const passMs = performance.now() - started;
+      let keptAfterPause = kept();
+      for (let waited = 0; keptAfterPause > 0 && waited < 10000; waited += 50) {
+        await new Promise((r) => setTimeout(r, 50));
+        keptAfterPause = kept();
+      }
+      await e.close();
+      return { keptWhileReading, longEnough: passMs > 3 * idleMs && polls > 2, keptAfterPause };
+    });
+    expect(result).toEqual({ keptWhileReading: 1, longEnough: true, keptAfterPause: 0 });
+  });
 });
 
 /**
