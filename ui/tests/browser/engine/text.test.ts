@@ -223,12 +223,16 @@ describe("page text from several producers", () => {
     expect(text.text.trim().split("\n").map(normal)).toEqual(known);
   });
 
-  // 0.12 em between letters: no spaces inside words or before punctuation, word gaps kept.
+  // 0.12 em between letters (under half the font's space) and 0.2 em (over half of it, under 0.4
+  // of the letters' advance): no spaces inside words or before punctuation, word gaps kept.
   const spaced = readFileSync(join(fixturesDir, "producers/spaced-lines.txt"), "utf8").trim().split("\n");
-  test.each(["pango-cairo", "chromium", "poppler-cairo"])("%s, letter-spaced", async (producer) => {
-    const [text] = await pageTexts(`producers/spaced-${producer}.pdf`, [1]);
-    expect(text.text.trim().split("\n").filter((line) => line !== "")).toEqual(spaced);
-  });
+  test.each(["spaced", "wide-spaced"].flatMap((set) => ["pango-cairo", "chromium", "poppler-cairo"].map((producer) => `${set}-${producer}`)))(
+    "%s",
+    async (file) => {
+      const [text] = await pageTexts(`producers/${file}.pdf`, [1]);
+      expect(text.text.trim().split("\n").filter((line) => line !== "")).toEqual(spaced);
+    },
+  );
 });
 
 describe("text layer", () => {
