@@ -4,7 +4,7 @@ import { launchBrowser } from "../harness";
 import { mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { PdfBuilder } from "../../../../tools/fixtures/pdfBuilder.mjs";
+import { PdfBuilder, buildDocument } from "../../../../tools/fixtures/pdfBuilder.mjs";
 import { fixturesDir, manyPageFile, openEnginePage, popplerText, serveFixture, type KorviaHarness } from "./helpers";
 
 declare const window: Window & { korvia: KorviaHarness };
@@ -212,6 +212,41 @@ describe("pages of a page tree", () => {
     });
     expect(result).toEqual([JSON.stringify({ text: "", runs: [] }), JSON.stringify({ text: "", runs: [] }), "failed"]);
   });
+});
+
+/** Pages whose font dictionaries are written into their resources: Helvetica twice, then Courier. */
+function directFontsFile(): string {
+  const pb = new PdfBuilder();
+  const pages = ["Helvetica", "Helvetica", "Courier"].map((font) => ({
+    size: [200, 100] as [number, number],
+    content: "BT /F1 12 Tf 20 50 Td (iiii) Tj ET",
+    resources: `/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /${font} /Encoding /WinAnsiEncoding >> >>`,
+  }));
+  const path = join(mkdtempSync(join(tmpdir(), "korvia-engine-")), "direct-fonts.pdf");
+  writeFileSync(path, pb.build(buildDocument(pb, pages).catalog));
+  return path;
+}
+
+test("fonts written into the pages: identical dictionaries share one loaded font, a different one gets its own", async () => {
+  await serveFixture(page, "direct-fonts.pdf", directFontsFile());
+  const items = await page.evaluate(async () => {
+    const e = await window.korvia.openFixture("direct-fonts.pdf", undefined, { texts: new window.korvia.TextStore() });
+    const out = [];
+    for (const n of [1, 2, 3]) {
+      const [item] = (await e.getTextDetails(n)).textItems;
+      out.push({ str: item.str, font: item.fontName, width: Math.round(item.width * 1000) / 1000 });
+    }
+    await e.close();
+    return out;
+  });
+  // Four i at 12 pt: Helvetica's are 222/1000 em wide, Courier's 600/1000.
+  expect(items.map(({ str, width }) => ({ str, width }))).toEqual([
+    { str: "iiii", width: 10.656 },
+    { str: "iiii", width: 10.656 },
+    { str: "iiii", width: 28.8 },
+  ]);
+  expect(items[1].font).toBe(items[0].font);
+  expect(items[2].font).not.toBe(items[0].font);
 });
 
 describe("page text from several producers", () => {
