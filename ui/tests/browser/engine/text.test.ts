@@ -122,6 +122,21 @@ describe("page text", () => {
     expect(result.kept).toEqual(Array.from({ length: 30 }, (_, i) => `Page ${i + 1} of 30\n`));
     expect(result.asked).toBe("Page 30 of 30\n");
   });
+  test("a long document's text, read by two workers, gives every page its own text", async () => {
+    await serveFixture(page, "many-300.pdf", manyPageFile(300));
+    const texts = await page.evaluate(async () => {
+      const k = window.korvia;
+      const e = k.createDocumentEngine({ texts: new k.TextStore() });
+      await e.open(k.recordingSource(await k.fixture("many-300.pdf")));
+      const last = await e.getTextContent(300);
+      await e.whenTextRead();
+      const all = await Promise.all(Array.from({ length: 300 }, (_, i) => e.getTextContent(i + 1)));
+      await e.close();
+      return [last, ...all].map((t) => t.text);
+    });
+    expect(texts).toEqual(["Page 300 of 300\n", ...Array.from({ length: 300 }, (_, i) => `Page ${i + 1} of 300\n`)]);
+  });
+
   test("the clean-up after a pause waits while the text pass reads, and comes once it is done", async () => {
     await serveFixture(page, "many-1000.pdf", manyPageFile(1000));
     const result = await page.evaluate(async () => {
