@@ -82,4 +82,4 @@ dev: deps
 	@cd ui && npx vite
 
 clean:
-	rm -rf $(BUILD) $(BUILD_TEST) $(BUILD_PACKAGE) $(BUILD_FUZZ) ui/dist
+	rm -rf $(BUILD) $(BUILD_TEST) $(BUILD_PACKAGE) $(BUILD_FUZZ) build-update-test ui/dist

@@ -77,7 +77,7 @@ if make --no-print-directory host >/dev/null; then
   if [ -f ui/vitest.e2e.config.ts ]; then
     run_vitest e2e vitest.e2e.config.ts
   fi
-  echo "== Install and package suites (the built program)"
+  echo "== Install, package and update suites (the built program, and a build of its own for updates)"
   run_vitest install vitest.install.config.ts
 else
   record "e2e" 0 1

@@ -13,8 +13,11 @@ import { join } from "node:path";
 
 const [exe, runsText] = process.argv.slice(2);
 const runs = Number(runsText ?? 5);
-const SAMPLE = 4; // the screenshot is scaled down by this factor before counting
-const TIMEOUT_MS = 30_000;
+const SAMPLE = 4; // every SAMPLE-th pixel of every SAMPLE-th row is counted
+// The private display's screen (tools/bench/private-display.bash).
+const SCREEN = { width: 1920, height: 1080 };
+// Generous: on a loaded machine either program can take tens of seconds to show its window.
+const TIMEOUT_MS = Number(process.env.FIRST_PAGE_TIMEOUT_MS ?? 90_000);
 
 /** A one-page PDF whose page is mostly one red rectangle. */
 function redPagePdf(path) {
@@ -38,18 +41,39 @@ function redPagePdf(path) {
   writeFileSync(path, out, "latin1");
 }
 
-/** Red pixels in a scaled-down screenshot of the whole screen. */
+/**
+ * Red pixels in a screenshot of the whole screen, counting every SAMPLE-th pixel of every SAMPLE-th
+ * row. `import` takes no scaling option (it refuses "-sample" and writes nothing), so the whole
+ * screen is read and thinned out here.
+ */
 function redPixels() {
-  const shot = spawnSync("import", ["-window", "root", "-sample", `${100 / SAMPLE}%`, "-depth", "8", "rgb:-"], {
-    maxBuffer: 64 << 20,
-  });
-  if (shot.status !== 0) return 0;
+  const shot = spawnSync("import", ["-window", "root", "-depth", "8", "rgb:-"], { maxBuffer: 64 << 20 });
+  if (shot.status !== 0) {
+    throw new Error(`import could not read the screen: ${shot.stderr.toString().trim() || `status ${shot.status}`}`);
+  }
   const data = shot.stdout;
+  const rowBytes = SCREEN.width * 3;
+  if (data.length !== rowBytes * SCREEN.height) throw new Error(`import wrote ${data.length} bytes, not one screen`);
   let count = 0;
-  for (let i = 0; i + 2 < data.length; i += 3) {
-    if (data[i] > 180 && data[i + 1] < 80 && data[i + 2] < 80) count += 1;
+  for (let y = 0; y < SCREEN.height; y += SAMPLE) {
+    for (let i = y * rowBytes; i < (y + 1) * rowBytes; i += 3 * SAMPLE) {
+      if (data[i] > 180 && data[i + 1] < 80 && data[i + 2] < 80) count += 1;
+    }
   }
   return count;
+}
+
+/**
+ * Moves the program's shown windows between two rows a pixel apart. The private display runs no
+ * window manager, and without the configure events one sends, a GTK window shown after its web view
+ * was made keeps the frame it drew first (the window background): the web view's later frames
+ * reach the screen only with the next move or resize. A move before every screenshot stands in for
+ * the window manager; the reader beside ours is moved the same way.
+ */
+function nudgeWindows(pid, row) {
+  const found = spawnSync("xdotool", ["search", "--onlyvisible", "--pid", String(pid)], { encoding: "utf8" });
+  const windows = found.status === 0 ? found.stdout.split("\n").filter(Boolean) : [];
+  for (const window of windows) spawnSync("xdotool", ["windowmove", window, "0", String(row)]);
 }
 
 /** Milliseconds from starting `command` to the red page on the screen. */
@@ -58,7 +82,8 @@ async function timeToPage(command, args, env) {
   const child = spawn(command, args, { env, stdio: "ignore", detached: true });
   try {
     // A quarter of the block at the smallest zoom either program starts with is plenty.
-    while (performance.now() - started < TIMEOUT_MS) {
+    for (let poll = 0; performance.now() - started < TIMEOUT_MS; poll++) {
+      nudgeWindows(child.pid, poll % 2);
       if (redPixels() > 2000) return performance.now() - started;
       if (child.exitCode !== null) throw new Error(`${command} exited with ${child.exitCode}`);
     }

@@ -2,9 +2,9 @@
 # Launch with a file to its first page on the screen, beside evince on the same file (see
 # first-page.mjs). Runs on a private Xvfb and D-Bus bus.
 #
-# Not executable, so `make bench` leaves it out: on this machine's Xvfb, screenshots of the web view
-# come out blank (its pages are drawn outside what the X server can read back), so our program's
-# page is never seen. Run it by hand with bash where screenshots show the page.
+# The private display has no window manager; first-page.mjs moves each window before every
+# screenshot in its place, since without the configure events one sends our window keeps showing
+# the first frame it drew (see nudgeWindows there).
 #
 # Usage: bash tools/bench/firstpage.sh [runs]   (KORVIA_EXE overrides the executable)
 set -euo pipefail

@@ -1,5 +1,6 @@
-// Probes the benchmarks put into the page: when page 1 of the shown document was first drawn, and
-// how many bytes read_file_range answered by then. Page times are epoch milliseconds
+// Probes the benchmarks put into the page: when page 1 of the shown document was first drawn (and
+// when any page was: a document opened again shows the page it was left at), and how many bytes
+// read_file_range answered by then. Page times are epoch milliseconds
 // (performance.timeOrigin + performance.now()), so they compare with process start times.
 
 import type { RunningApp } from "../e2e/harness";
@@ -7,19 +8,24 @@ import { focusWindow, press } from "./keyboard";
 
 /** A canvas of page 1 that holds a finished picture. */
 export const PAGE_ONE_DRAWN = '.page-tile[data-page="1"] canvas.page-canvas.shown';
+/** A canvas of any page that holds a finished picture. */
+const PAGE_DRAWN = ".page-tile canvas.page-canvas.shown";
 
 const INSTALL = `
   if (window.__bench) return window.__bench.installedAt;
   const now = () => performance.timeOrigin + performance.now();
-  const bench = { installedAt: now(), openAt: null, drawnAt: null, drawnBeforeInstall: false,
+  const bench = { installedAt: now(), openAt: null, drawnAt: null, anyDrawnAt: null, drawnBeforeInstall: false,
                   reads: [], seen: new WeakSet() };
   window.__bench = bench;
   const drawn = () => {
     if (bench.drawnAt !== null) return;
-    for (const canvas of document.querySelectorAll(${JSON.stringify(PAGE_ONE_DRAWN)})) {
+    for (const canvas of document.querySelectorAll(${JSON.stringify(PAGE_DRAWN)})) {
       if (bench.seen.has(canvas)) continue;
-      bench.drawnAt = now();
-      return;
+      bench.anyDrawnAt ??= now();
+      if (canvas.matches(${JSON.stringify(PAGE_ONE_DRAWN)})) {
+        bench.drawnAt = now();
+        return;
+      }
     }
   };
   if (document.querySelector(${JSON.stringify(PAGE_ONE_DRAWN)})) bench.drawnBeforeInstall = true;
@@ -76,9 +82,10 @@ export async function installProbes(app: RunningApp): Promise<number> {
 export async function armProbes(app: RunningApp): Promise<void> {
   await app.exec(`
     const bench = window.__bench;
-    for (const canvas of document.querySelectorAll(${JSON.stringify(PAGE_ONE_DRAWN)})) bench.seen.add(canvas);
+    for (const canvas of document.querySelectorAll(${JSON.stringify(PAGE_DRAWN)})) bench.seen.add(canvas);
     bench.openAt = null;
     bench.drawnAt = null;
+    bench.anyDrawnAt = null;
     bench.drawnBeforeInstall = false;
     bench.reads = [];`);
 }
@@ -92,25 +99,36 @@ export interface FirstPage {
   bytesBefore: number;
 }
 
-/** Waits until page 1 of a document not seen before is drawn. */
-export async function waitFirstPage(app: RunningApp, path: string, timeoutMs = 60_000): Promise<FirstPage> {
+/**
+ * Waits until page 1 of a document not seen before is drawn; with `anyPage`, until any of its pages
+ * is (a document opened again shows the page where it was left, which need not be page 1).
+ */
+export async function waitFirstPage(
+  app: RunningApp,
+  path: string,
+  { timeoutMs = 60_000, anyPage = false }: { timeoutMs?: number; anyPage?: boolean } = {},
+): Promise<FirstPage> {
   return app.exec<FirstPage>(
-    `const [path, timeoutMs] = args;
+    `const [path, timeoutMs, anyPage] = args;
      const bench = window.__bench;
      const end = performance.now() + timeoutMs;
-     while (bench.drawnAt === null) {
-       if (performance.now() > end) throw new Error("page 1 was not drawn within " + timeoutMs + " ms");
+     const drawnAt = () => (anyPage ? bench.anyDrawnAt : bench.drawnAt);
+     while (drawnAt() === null) {
+       if (performance.now() > end) {
+         throw new Error((anyPage ? "no page" : "page 1") + " was drawn within " + timeoutMs + " ms");
+       }
        await new Promise((r) => setTimeout(r, 5));
      }
      // A read answered just before the picture may still be counted by its clone.
      await new Promise((r) => setTimeout(r, 50));
      const bytesBefore = bench.reads
-       .filter((read) => read.path.split("/").pop() === path.split("/").pop() && read.at <= bench.drawnAt)
+       .filter((read) => read.path.split("/").pop() === path.split("/").pop() && read.at <= drawnAt())
        .reduce((sum, read) => sum + read.bytes, 0);
-     return { openAt: bench.openAt, drawnAt: bench.drawnAt,
+     return { openAt: bench.openAt, drawnAt: drawnAt(),
               drawnBeforeInstall: bench.drawnBeforeInstall, bytesBefore };`,
     path,
     timeoutMs,
+    anyPage,
   );
 }
 

@@ -32,7 +32,10 @@ afterAll(async () => {
   work?.remove();
 });
 
-/** Opens `path`: the first on the command line, then as a later launch does. */
+/**
+ * Opens `path`: the first on the command line, then as a later launch does. A file opened again
+ * shows the page its last search went to, so any page drawn counts.
+ */
 async function open(path: string): Promise<void> {
   if (!app) {
     app = await startBenchApp({ args: [path] });
@@ -41,7 +44,7 @@ async function open(path: string): Promise<void> {
     const launch = await app.launchSecond([path], work.path);
     if (launch.code !== 0) throw new Error(`the later launch ended with ${launch.code}: ${launch.stderr}`);
   }
-  await waitFirstPage(app, path);
+  await waitFirstPage(app, path, { anyPage: true });
 }
 
 function freshCopy(of: string): string {

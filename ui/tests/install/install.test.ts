@@ -4,7 +4,7 @@ import { lstatSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, readlinkS
 import { tmpdir } from "node:os";
 import { join, relative } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { repoRoot, waitFor, type RunningApp } from "../e2e/harness";
+import { callHost, repoRoot, waitFor, type RunningApp } from "../e2e/harness";
 import { tabsOf, waitForPaintedPage, writePdf } from "../e2e/reading-support";
 import { mustRun, run, startAppWith } from "./support";
 
@@ -141,6 +141,9 @@ describe("make package", () => {
         return value > 0.0005 && value;
       }, "the page on screen");
       expect(share).toBeGreaterThan(0.0005);
+      // A distribution's package is updated by the distribution: it carries no update key.
+      const check = await callHost(app, "update_check");
+      expect(check.json).toEqual({ status: "disabled" });
     } finally {
       await app.close();
     }

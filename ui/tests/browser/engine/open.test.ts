@@ -1,5 +1,9 @@
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import type { Browser, Page } from "playwright-core";
+import { mkdtempSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { PdfBuilder } from "../../../../tools/fixtures/pdfBuilder.mjs";
 import { launchBrowser } from "../harness";
 import { manyPageFile, openEnginePage, serveFixture, type KorviaHarness } from "./helpers";
 
@@ -16,6 +20,32 @@ beforeAll(async () => {
 afterAll(async () => {
   await browser?.close();
 });
+
+/** A kid of the root: page n, or a node holding the pages listed, under its own /Count. */
+type Kid = number | { readonly node: readonly number[] };
+
+/** A file whose root page node has the kids given and the /Count given; each page shows "Page n". */
+function pageTreeFile(kids: readonly Kid[], count: number): string {
+  const pb = new PdfBuilder();
+  const root = pb.reserve();
+  const font = pb.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  const page = (n: number, parent: number) =>
+    pb.add(
+      `<< /Type /Page /Parent ${parent} 0 R /MediaBox [0 0 200 100] /Resources << /Font << /F1 ${font} 0 R >> >> ` +
+        `/Contents ${pb.stream("", `BT /F1 12 Tf 20 50 Td (Page ${n}) Tj ET`)} 0 R >>`,
+    );
+  const refs = kids.map((kid) => {
+    if (typeof kid === "number") return page(kid, root);
+    const node = pb.reserve();
+    const pages = kid.node.map((n) => `${page(n, node)} 0 R`);
+    pb.set(node, `<< /Type /Pages /Parent ${root} 0 R /Kids [${pages.join(" ")}] /Count ${kid.node.length} >>`);
+    return node;
+  });
+  pb.set(root, `<< /Type /Pages /Kids [${refs.map((r) => `${r} 0 R`).join(" ")}] /Count ${count} >>`);
+  const path = join(mkdtempSync(join(tmpdir(), "korvia-engine-")), "tree.pdf");
+  writeFileSync(path, pb.build(pb.add(`<< /Type /Catalog /Pages ${root} 0 R >>`)));
+  return path;
+}
 
 describe("opening", () => {
   test.each([
@@ -70,6 +100,26 @@ describe("opening", () => {
       isClass: true,
       count: 0,
     });
+  });
+
+  // Opening checks the last page /Count promises; a flat tree whose count matches its kids takes a
+  // short way there, and every other tree must still end up with the pages it really holds.
+  test.each<{ name: string; kids: Kid[]; count: number; texts: string[] }>([
+    { name: "a flat tree", kids: [1, 2, 3], count: 3, texts: ["Page 1", "Page 2", "Page 3"] },
+    { name: "a flat tree counting more pages than it has", kids: [1, 2, 3], count: 5, texts: ["Page 1", "Page 2", "Page 3"] },
+    { name: "a last kid that is a node", kids: [1, { node: [2] }], count: 2, texts: ["Page 1", "Page 2"] },
+    { name: "a last kid that is an empty node", kids: [1, { node: [] }], count: 2, texts: ["Page 1"] },
+    { name: "a node before the last kid", kids: [{ node: [1, 2] }, 3], count: 2, texts: ["Page 1", "Page 2"] },
+  ])("$name opens with the pages its tree holds", async ({ kids, count, texts }) => {
+    await serveFixture(page, "tree.pdf", pageTreeFile(kids, count));
+    const result = await page.evaluate(async () => {
+      const e = await window.korvia.openFixture("tree.pdf");
+      const pages = Array.from({ length: e.pageCount }, (_, i) => i + 1);
+      const texts = await Promise.all(pages.map(async (n) => (await e.getTextContent(n)).text.trim()));
+      await e.close();
+      return texts;
+    });
+    expect(result).toEqual(texts);
   });
 
   test("a page that cannot be loaded keeps page 1's size; the others get theirs", async () => {
