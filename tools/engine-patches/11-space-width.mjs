@@ -2,7 +2,9 @@
 // (with the text's character spacing added, since every glyph is followed by it), not only a
 // fixed fraction of the font size: glyphs set a little apart, as shaping and letter spacing place
 // them, stay in one word. A gap under half a space is no space. Fonts without a space glyph (subsets
-// often leave it out) or with an implausible width keep the engine's own limits. Items report that space width for judging gaps between them.
+// often leave it out) or with an implausible width keep the engine's own limits. Items report that
+// space width for judging gaps between them; while an item is built it also keeps the width in ems
+// (korviaSpaceEm, 0 when unknown).
 export default {
   name: "space-width",
   file: "pdf.worker.mjs",
@@ -35,10 +37,12 @@ export default {
 function korviaSpaceLimits(item, textState) {
   const { font, fontMatrix, fontSize, textHScale, charSpacing } = textState;
   item.korviaSpace = undefined;
+  item.korviaSpaceEm = 0;
   const em = font ? korviaSpaceGlyphWidth(font) * (fontMatrix?.[0] ?? 0) : 0;
   if (font?.vertical || !(em > 0.05 && em < 1) || !(fontSize > 0)) {
     return;
   }
+  item.korviaSpaceEm = em;
   const space = em * fontSize * textHScale;
   const least = Math.max(item.trackingSpaceMin, charSpacing * textHScale + 0.5 * space);
   item.trackingSpaceMin = item.spaceInFlowMin = least;

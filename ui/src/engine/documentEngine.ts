@@ -9,6 +9,7 @@ import {
   pdfjs,
   resourceUrl,
   sharedWorker,
+  textHelperWorker,
   type EngineRenderTask,
   type PDFDocumentLoadingTask,
   type PDFDocumentProxy,
@@ -17,6 +18,7 @@ import {
   type PDFWorker,
 } from "./pdfjs";
 import { FileRangeTransport, RANGE_CHUNK_SIZE } from "./rangeTransport";
+import { readSplit } from "./splitReads";
 import { extractText, type ExtractedText } from "./textExtraction";
 import { TextPass } from "./textPass";
 import { TextStore, type DocumentTexts } from "./textStore";
@@ -55,6 +57,11 @@ export const DRAWN_PAGES_KEPT = 24;
  */
 export const ENGINE_IDLE_MS = 10000;
 const MEASURE_BATCH = 64;
+/**
+ * From this many pages on, the text pass opens the document a second time in a second worker and
+ * has it read the second half of every batch, so two cores extract text at once.
+ */
+export const TEXT_HELPER_MIN_PAGES = 64;
 /** Measuring the other pages waits for the first drawing to end, or this long when none is asked for. */
 export const MEASURE_DELAY_MS = 2000;
 
@@ -145,6 +152,11 @@ export class DocumentEngine implements EngineApi {
   readonly #store: TextStore;
   #texts: DocumentTexts | null = null;
   #pass: TextPass | null = null;
+  #source: FileSource | null = null;
+  #password: string | undefined;
+  /** The second opening of the document that reads part of the text, while the pass runs. */
+  #helperTask: PDFDocumentLoadingTask | null = null;
+  #helper: (PDFDocumentProxy & PageTextsDocument) | null = null;
   readonly #idle: WhenIdle;
 
   constructor(options: DocumentEngineOptions = {}) {
@@ -169,6 +181,8 @@ export class DocumentEngine implements EngineApi {
     } catch (err) {
       throw translateOpenError(err);
     }
+    this.#source = source;
+    this.#password = options.password;
     this.#texts = this.#store.documentTexts(textKeyOf(source, doc), doc.numPages);
     this.#sizesKnown = this.#afterFirstDraw().then(() => this.#measureAll(doc));
   }
@@ -419,13 +433,63 @@ export class DocumentEngine implements EngineApi {
     if (!texts || this.#pass || texts.complete) return;
     const doc = this.#openDoc() as PDFDocumentProxy & PageTextsDocument;
     const pass = new TextPass(texts, async (pages) => {
-      const answers = await doc.korviaPageTexts(pages.map((n) => n - 1));
-      return answers.map((answer) =>
-        "error" in answer ? new Error(answer.error) : extractText(answer.items).pageText,
-      );
+      // A batch is work: the document's clean-up waits for it, or the next batch reloads what
+      // the clean-up gave back.
+      this.#idle.begin();
+      try {
+        const helper = this.#helper;
+        const answers = await readSplit(
+          pages.map((n) => n - 1),
+          (indices) => doc.korviaPageTexts(indices),
+          helper && ((indices) => helper.korviaPageTexts(indices)),
+        );
+        return answers.map((answer) =>
+          "error" in answer ? new Error(answer.error) : extractText(answer.items).pageText,
+        );
+      } finally {
+        this.#idle.end();
+      }
     });
     this.#pass = pass;
     pass.start();
+    if (doc.numPages >= TEXT_HELPER_MIN_PAGES) this.#openTextHelper(doc, pass);
+  }
+
+  /**
+   * Opens the document again in the text helper worker; batches use it once it is open. Closed
+   * when the pass ends or the document closes. Without it (it could not open) the pass reads all.
+   */
+  #openTextHelper(doc: PDFDocumentProxy, pass: TextPass): void {
+    const source = this.#source;
+    if (!source) return;
+    // The helper's reads must not give back what the document's own transport holds open.
+    const reads: FileSource = {
+      name: source.name,
+      size: source.size,
+      key: source.key,
+      readRange: (start, end, into) => source.readRange(start, end, into),
+    };
+    const opened = (async () => {
+      const task = loadDocument(await FileRangeTransport.create(reads), this.#password, textHelperWorker());
+      if (this.#doc !== doc || pass.stopped) {
+        await task.destroy();
+        return;
+      }
+      this.#helperTask = task;
+      const helper = (await task.promise) as PDFDocumentProxy & PageTextsDocument;
+      if (this.#helperTask === task) this.#helper = helper;
+    })();
+    opened.catch((err: unknown) => {
+      if (!pass.stopped) console.warn("[pdf] the text helper could not open the document", err);
+    });
+    void Promise.all([pass.done, opened.catch(() => undefined)]).then(() => this.#closeTextHelper());
+  }
+
+  #closeTextHelper(): void {
+    const task = this.#helperTask;
+    this.#helperTask = null;
+    this.#helper = null;
+    task?.destroy().catch(() => undefined);
   }
 
   async getTextBaselines(n: number): Promise<TextBaseline[]> {
@@ -468,6 +532,9 @@ export class DocumentEngine implements EngineApi {
     this.#idle.cancel();
     this.#pass?.stop();
     this.#pass = null;
+    this.#closeTextHelper();
+    this.#source = null;
+    this.#password = undefined;
     this.#texts = null;
     this.#sizes = [];
     this.#sizesKnown = Promise.resolve();

@@ -34,6 +34,14 @@ export function sharedWorker(): PdfjsApi.PDFWorker {
   return shared;
 }
 
+let textHelper: PdfjsApi.PDFWorker | null = null;
+
+/** A second worker, where documents read part of their text while the first one draws or reads. */
+export function textHelperWorker(): PdfjsApi.PDFWorker {
+  if (!textHelper || textHelper.destroyed) textHelper = startWorker();
+  return textHelper;
+}
+
 /** Where the engine's character maps, standard fonts, colour profiles and decoders are served. */
 export function resourceUrl(folder: "cmaps" | "standard_fonts" | "iccs" | "wasm"): string {
   return new URL(`${import.meta.env.BASE_URL}engine/${folder}/`, location.href).href;

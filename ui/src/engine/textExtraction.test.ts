@@ -83,14 +83,23 @@ describe("lines", () => {
 
 describe("gaps", () => {
   test.each([
-    { name: "separated by more than 0.1 × height", a: t("Hello", 100, 27), b: t("World", 128.5, 27), gap: true },
+    // Height 10 throughout. Narrow glyphs (advance 2.5, 0.4 of it is 1): the height's tenth rules.
+    { name: "narrow glyphs more than 0.1 × height apart", a: t("il", 100, 5), b: t("li", 106.2, 5), gap: true },
     { name: "touching", a: t("Hello", 100, 27), b: t("World", 127, 27), gap: false },
     { name: "a trailing space already separates", a: t("Hello ", 100, 27), b: t("World", 140, 27), gap: false },
     { name: "right to left: the previous item lies to the right", a: t("b", 100, 10), b: t("a", 80, 10), gap: true },
-    // Space width 3 (height 10): the limit is 1.5 units, not 1.
+    // Space width 3: half of it, 1.5, is over the height's tenth.
     { name: "under half the font's space", a: t("Hel", 100, 15, { spaceWidth: 3 }), b: t("lo", 116.4, 10), gap: false },
-    { name: "over half the next item's space", a: t("Hello", 100, 27), b: t("World", 128.6, 27, { spaceWidth: 3 }), gap: true },
+    // Advance 5.4: 0.4 of it is 2.16; the next item's space of 5 asks 2.5.
+    { name: "under half the next item's space", a: t("Hello", 100, 27), b: t("World", 129.3, 27, { spaceWidth: 5 }), gap: false },
+    { name: "over 0.4 of the advance and half the space", a: t("Hello", 100, 27), b: t("World", 129.3, 27, { spaceWidth: 3 }), gap: true },
     { name: "a space width under the height's tenth leaves that limit", a: t("a", 100, 5, { spaceWidth: 1 }), b: t("b", 106.2, 5), gap: true },
+    // Letter spacing 2 with a space of 3.2: over half the space, under 0.4 of the advance 6.5.
+    { name: "letter spacing under 0.4 of the glyphs' advance", a: t("T", 100, 7, { spaceWidth: 3.2 }), b: t("h", 109, 6), gap: false },
+    // Advance 9.5 would ask 3.8; capped at 0.8 of the space 2.5, that is 2.
+    { name: "a word gap between wide capitals, over 0.8 of the space", a: t("W", 100, 10, { spaceWidth: 2.5 }), b: t("M", 112.1, 9), gap: true },
+    // Without a space width the cap is 0.15 × height.
+    { name: "a word gap between wide capitals, no space width", a: t("WM", 100, 19), b: t("AW", 120.6, 19), gap: true },
     {
       name: "rotated items never get a gap",
       a: t("a", 100, 10, { transform: [0, 10, -10, 0, 100, 100] }),

@@ -228,6 +228,12 @@ export function reorderLine(
   return { order, changed };
 }
 
+/** Of the mean advance of the glyphs around a gap, the part under which the gap is no space. */
+const GAP_ADVANCE_FRACTION = 0.4;
+/** That rule asks at most this part of the font's space, or this part of the height without one. */
+const GAP_SPACE_CAP = 0.8;
+const GAP_HEIGHT_CAP = 0.15;
+
 /** A visual gap between two neighbouring items of one line. */
 export function hasGap(prev: RawTextItem, cur: RawTextItem): boolean {
   if (/\s$/u.test(prev.str) || /^\s/u.test(cur.str)) return false;
@@ -238,7 +244,14 @@ export function hasGap(prev: RawTextItem, cur: RawTextItem): boolean {
   // Under half the font's own space the glyphs merely sit apart, as shaping or letter spacing
   // places them; the fraction of the height is the floor for fonts without a space width.
   const space = Math.max(prev.spaceWidth ?? 0, cur.spaceWidth ?? 0);
-  const limit = Math.max(0.1 * Math.max(heightOf(prev), heightOf(cur), Math.abs(prev.transform[3]), 1), 0.5 * space);
+  const height = Math.max(heightOf(prev), heightOf(cur), Math.abs(prev.transform[3]), 1);
+  // Nor is a gap well under the glyphs' own advance, letter spacing included, a space: widely
+  // spaced letters stay one word. Capped below the font's space, so word gaps narrowed by
+  // justification or between wide capitals stay spaces.
+  const characters = [...prev.str].length + [...cur.str].length;
+  const advance = characters > 0 ? (Math.abs(prev.width) + Math.abs(cur.width)) / characters : 0;
+  const cap = space > 0 ? GAP_SPACE_CAP * space : GAP_HEIGHT_CAP * height;
+  const limit = Math.max(0.1 * height, 0.5 * space, Math.min(GAP_ADVANCE_FRACTION * advance, cap));
   return distance > limit;
 }
 

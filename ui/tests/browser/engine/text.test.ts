@@ -4,7 +4,7 @@ import { launchBrowser } from "../harness";
 import { mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { PdfBuilder } from "../../../../tools/fixtures/pdfBuilder.mjs";
+import { PdfBuilder, buildDocument } from "../../../../tools/fixtures/pdfBuilder.mjs";
 import { fixturesDir, manyPageFile, openEnginePage, popplerText, serveFixture, type KorviaHarness } from "./helpers";
 
 declare const window: Window & { korvia: KorviaHarness };
@@ -122,6 +122,54 @@ describe("page text", () => {
     expect(result.kept).toEqual(Array.from({ length: 30 }, (_, i) => `Page ${i + 1} of 30\n`));
     expect(result.asked).toBe("Page 30 of 30\n");
   });
+  test("a long document's text, read by two workers, gives every page its own text", async () => {
+    await serveFixture(page, "many-300.pdf", manyPageFile(300));
+    const texts = await page.evaluate(async () => {
+      const k = window.korvia;
+      const e = k.createDocumentEngine({ texts: new k.TextStore() });
+      await e.open(k.recordingSource(await k.fixture("many-300.pdf")));
+      const last = await e.getTextContent(300);
+      await e.whenTextRead();
+      const all = await Promise.all(Array.from({ length: 300 }, (_, i) => e.getTextContent(i + 1)));
+      await e.close();
+      return [last, ...all].map((t) => t.text);
+    });
+    expect(texts).toEqual(["Page 300 of 300\n", ...Array.from({ length: 300 }, (_, i) => `Page ${i + 1} of 300\n`)]);
+  });
+
+  test("the clean-up after a pause waits while the text pass reads, and comes once it is done", async () => {
+    await serveFixture(page, "many-1000.pdf", manyPageFile(1000));
+    const result = await page.evaluate(async () => {
+      const k = window.korvia;
+      const bytes = await k.fixture("many-1000.pdf");
+      const idleMs = 50;
+      const e = k.createDocumentEngine({ texts: new k.TextStore(), idleMs });
+      await e.open(k.recordingSource(bytes));
+      // Read off the page handle itself: asking the engine for the page counts as work.
+      const handle = (await e.getPage(1)) as unknown as { _intentStates: Map<unknown, unknown> };
+      const kept = () => handle._intentStates.size;
+      const started = performance.now();
+      await e.renderPage(1, 0.5, document.createElement("canvas")).promise;
+      // Drawing page 1 started the pass; nothing else is asked while it reads 1000 pages.
+      let keptWhileReading = kept();
+      let polls = 0;
+      const poll = setInterval(() => {
+        polls += 1;
+        keptWhileReading = Math.min(keptWhileReading, kept());
+      }, 10);
+      await e.whenTextRead();
+      clearInterval(poll);
+      const passMs = performance.now() - started;
+      let keptAfterPause = kept();
+      for (let waited = 0; keptAfterPause > 0 && waited < 10000; waited += 50) {
+        await new Promise((r) => setTimeout(r, 50));
+        keptAfterPause = kept();
+      }
+      await e.close();
+      return { keptWhileReading, longEnough: passMs > 3 * idleMs && polls > 2, keptAfterPause };
+    });
+    expect(result).toEqual({ keptWhileReading: 1, longEnough: true, keptAfterPause: 0 });
+  });
 });
 
 /**
@@ -181,6 +229,41 @@ describe("pages of a page tree", () => {
   });
 });
 
+/** Pages whose font dictionaries are written into their resources: Helvetica twice, then Courier. */
+function directFontsFile(): string {
+  const pb = new PdfBuilder();
+  const pages = ["Helvetica", "Helvetica", "Courier"].map((font) => ({
+    size: [200, 100] as [number, number],
+    content: "BT /F1 12 Tf 20 50 Td (iiii) Tj ET",
+    resources: `/Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /${font} /Encoding /WinAnsiEncoding >> >>`,
+  }));
+  const path = join(mkdtempSync(join(tmpdir(), "korvia-engine-")), "direct-fonts.pdf");
+  writeFileSync(path, pb.build(buildDocument(pb, pages).catalog));
+  return path;
+}
+
+test("fonts written into the pages: identical dictionaries share one loaded font, a different one gets its own", async () => {
+  await serveFixture(page, "direct-fonts.pdf", directFontsFile());
+  const items = await page.evaluate(async () => {
+    const e = await window.korvia.openFixture("direct-fonts.pdf", undefined, { texts: new window.korvia.TextStore() });
+    const out = [];
+    for (const n of [1, 2, 3]) {
+      const [item] = (await e.getTextDetails(n)).textItems;
+      out.push({ str: item.str, font: item.fontName, width: Math.round(item.width * 1000) / 1000 });
+    }
+    await e.close();
+    return out;
+  });
+  // Four i at 12 pt: Helvetica's are 222/1000 em wide, Courier's 600/1000.
+  expect(items.map(({ str, width }) => ({ str, width }))).toEqual([
+    { str: "iiii", width: 10.656 },
+    { str: "iiii", width: 10.656 },
+    { str: "iiii", width: 28.8 },
+  ]);
+  expect(items[1].font).toBe(items[0].font);
+  expect(items[2].font).not.toBe(items[0].font);
+});
+
 describe("page text from several producers", () => {
   const normal = (line: string) => line.normalize("NFKC").replace(/\p{M}/gu, "");
   const known = readFileSync(join(fixturesDir, "producers/lines.txt"), "utf8").trim().split("\n").map(normal);
@@ -190,12 +273,16 @@ describe("page text from several producers", () => {
     expect(text.text.trim().split("\n").map(normal)).toEqual(known);
   });
 
-  // 0.12 em between letters: no spaces inside words or before punctuation, word gaps kept.
+  // 0.12 em between letters (under half the font's space) and 0.2 em (over half of it, under 0.4
+  // of the letters' advance): no spaces inside words or before punctuation, word gaps kept.
   const spaced = readFileSync(join(fixturesDir, "producers/spaced-lines.txt"), "utf8").trim().split("\n");
-  test.each(["pango-cairo", "chromium", "poppler-cairo"])("%s, letter-spaced", async (producer) => {
-    const [text] = await pageTexts(`producers/spaced-${producer}.pdf`, [1]);
-    expect(text.text.trim().split("\n").filter((line) => line !== "")).toEqual(spaced);
-  });
+  test.each(["spaced", "wide-spaced"].flatMap((set) => ["pango-cairo", "chromium", "poppler-cairo"].map((producer) => `${set}-${producer}`)))(
+    "%s",
+    async (file) => {
+      const [text] = await pageTexts(`producers/${file}.pdf`, [1]);
+      expect(text.text.trim().split("\n").filter((line) => line !== "")).toEqual(spaced);
+    },
+  );
 });
 
 describe("text layer", () => {
