@@ -220,7 +220,7 @@ TEST_F(FileHandles, RefusedSavesFromBuffersFreeTheBufferAndKeepTheTarget) {
     bool freed;  // whether a buffer was opened for the case and must be gone after it
   } cases[] = {
       {never, "", {}, quoted(never) + " was not opened or chosen by the user.", true},
-      {"", "", {}, "Missing file path.", true},
+      {"%C3%28", "", {}, "Missing file path.", true},  // not UTF-8
       {target, "", bytes_of("body"), "Expected file contents or a save buffer, not both.", true},
       {target, "1", {}, "Unknown save buffer.", false},
       {target, "99", {}, "Unknown save buffer.", false},
