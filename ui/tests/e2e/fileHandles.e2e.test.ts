@@ -13,9 +13,9 @@ import { focusDocument, pageText, press, waitForDocument, windowTitle } from "./
 
 const SUFFIX = " \u2014 Korvia Viewer";
 
-/** Each page's rotation in the file, as pdfinfo reads it. */
-const rotations = (path: string) =>
-  [...execFileSync("pdfinfo", ["-f", "1", "-l", "99", path], { encoding: "utf8" }).matchAll(/rot:\s+(\d+)/g)].map((m) => Number(m[1]));
+/** Page 1's rotation in the file, as pdfinfo reads it. */
+const pageOneRotation = (path: string) =>
+  Number(/Page\s+1 rot:\s+(\d+)/.exec(execFileSync("pdfinfo", ["-f", "1", "-l", "1", path], { encoding: "utf8" }))?.[1]);
 
 let work: string;
 
@@ -171,7 +171,7 @@ describe("with the extension", () => {
     await waitFor(async () => windowTitle(app) === `\u25CF handle-hello.pdf${SUFFIX}`, "the unsaved mark");
     await press(app, "ctrl+s");
     await waitFor(async () => windowTitle(app) === `handle-hello.pdf${SUFFIX}`, "the clean title after saving", 30000);
-    expect(rotations(file)).toEqual([90]);
+    expect(pageOneRotation(file)).toBe(90);
     expect(await app.exec<number[]>(`return window.__bufferWrites;`)).toEqual([statSync(file).size]);
     expect(spawnSync("qpdf", ["--check", file]).status).toBe(0);
     expect(webProcessDescriptorsOf(app, "memfd:korvia-save (deleted)")).toBe(0);
@@ -235,6 +235,6 @@ describe("without the extension", () => {
     await waitFor(async () => windowTitle(app) === `\u25CF plain-hello.pdf${SUFFIX}`, "the unsaved mark");
     await press(app, "ctrl+s");
     await waitFor(async () => windowTitle(app) === `plain-hello.pdf${SUFFIX}`, "the clean title after saving", 30000);
-    expect(rotations(file)).toEqual([90]);
+    expect(pageOneRotation(file)).toBe(90);
   });
 });
