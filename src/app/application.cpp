@@ -74,7 +74,9 @@ void Application::register_commands() {
   platform::register_commands(table_, platform::system_platform_services());
   commands::open_file::register_commands(table_, opened_files_, pending_files_);
   commands::file_handles::register_commands(table_, opened_files_, file_handles_);
-  commands::save::register_commands(table_, opened_files_);
+  commands::save::register_commands(table_, opened_files_, [this](std::uint32_t handle) {
+    return file_handles_.take_buffer(handle);
+  });
   commands::print::register_commands(table_, print_jobs_, print_services());
   stores::register_commands(table_, stores_, allowlist());
   commands::updates::register_commands(

@@ -9,10 +9,13 @@ namespace korvia::extension {
 // Host -> page: "(u)" handle, with the file's descriptor as the one entry of the fd list. The
 // extension replies once it holds the descriptor.
 inline constexpr std::string_view kOpenMessage = "korvia.file-handle.open";
+// Host -> page: as kOpenMessage, for a buffer the page writes into.
+inline constexpr std::string_view kOpenWritableMessage = "korvia.file-handle.open-writable";
 // Host -> page: "(u)" handle; the extension closes that descriptor and replies.
 inline constexpr std::string_view kCloseMessage = "korvia.file-handle.close";
-// The function the extension puts in the page's main world.
+// The functions the extension puts in the page's main world.
 inline constexpr char kReadIntoName[] = "readInto";
+inline constexpr char kWriteFromName[] = "writeFrom";
 // Only the UI layer's own documents get the function.
 inline constexpr std::string_view kUiPrefix = "korvia://localhost/";
 

@@ -1,6 +1,7 @@
 // The web process side of bulk file reads. The host sends each allowed file's descriptor in a
 // user message; this keeps it under the host's handle and gives the page's main world
-// `readInto(handle, offset, target)`, which reads straight into a Uint8Array the page owns.
+// `readInto(handle, offset, target)`, which reads straight into a Uint8Array the page owns, and
+// `writeFrom(handle, offset, source)`, which writes a Uint8Array of the page into a save buffer.
 
 #include <gio/gunixfdlist.h>
 #include <webkit/webkit-web-process-extension.h>
@@ -38,7 +39,7 @@ std::uint32_t handle_parameter(WebKitUserMessage* message, bool& ok) {
 
 gboolean on_user_message(WebKitWebPage*, WebKitUserMessage* message, gpointer) {
   const std::string_view name = webkit_user_message_get_name(message);
-  if (name != kOpenMessage && name != kCloseMessage) return FALSE;
+  if (name != kOpenMessage && name != kOpenWritableMessage && name != kCloseMessage) return FALSE;
   bool ok = false;
   const std::uint32_t handle = handle_parameter(message, ok);
   if (!ok) return FALSE;
@@ -52,42 +53,66 @@ gboolean on_user_message(WebKitWebPage*, WebKitUserMessage* message, gpointer) {
   // g_unix_fd_list_get answers a duplicate the caller owns; the message keeps its own.
   UniqueFd fd(g_unix_fd_list_get(fds, 0, nullptr));
   if (!fd.valid()) return FALSE;
-  table().add(handle, std::move(fd));
+  table().add(handle, std::move(fd), name == kOpenWritableMessage ? Mode::Write : Mode::Read);
   reply_empty(message);
   return TRUE;
 }
 
-double read_into(JSCValue* handle_value, JSCValue* offset_value, JSCValue* target, gpointer) {
-  JSCContext* context = jsc_context_get_current();
-  std::uint64_t handle = 0;
+// The byte array a call reads into or writes from, once its handle and offset are checked; throws
+// to the page and answers nothing on a bad argument. `what` names the function in messages.
+struct Arguments {
+  std::uint32_t handle = 0;
   std::uint64_t offset = 0;
+  std::uint8_t* data = nullptr;
+  gsize length = 0;
+};
+
+bool checked_arguments(const char* what, JSCValue* handle_value, JSCValue* offset_value,
+                       JSCValue* array, const char* array_role, Arguments& out) {
+  JSCContext* context = jsc_context_get_current();
+  const auto fail = [&](const std::string& text) {
+    jsc_context_throw(context, (std::string(what) + ": " + text).c_str());
+    return false;
+  };
+  std::uint64_t handle = 0;
   if (!jsc_value_is_number(handle_value) ||
       !integral_in_range(jsc_value_to_double(handle_value),
                          std::numeric_limits<std::uint32_t>::max(), handle)) {
-    jsc_context_throw(context, "readInto: the handle must be a file handle number");
-    return 0;
+    return fail("the handle must be a file handle number");
   }
   // Offsets past 2^53 cannot be told apart as script numbers.
   if (!jsc_value_is_number(offset_value) ||
-      !integral_in_range(jsc_value_to_double(offset_value), std::uint64_t{1} << 53, offset)) {
-    jsc_context_throw(context, "readInto: the offset must be a non-negative integer");
-    return 0;
+      !integral_in_range(jsc_value_to_double(offset_value), std::uint64_t{1} << 53, out.offset)) {
+    return fail("the offset must be a non-negative integer");
   }
-  if (!jsc_value_is_typed_array(target) ||
-      jsc_value_typed_array_get_type(target) != JSC_TYPED_ARRAY_UINT8) {
-    jsc_context_throw(context, "readInto: the target must be a Uint8Array");
-    return 0;
+  if (!jsc_value_is_typed_array(array) ||
+      jsc_value_typed_array_get_type(array) != JSC_TYPED_ARRAY_UINT8) {
+    return fail(std::string("the ") + array_role + " must be a Uint8Array");
   }
-  gsize length = 0;
-  auto* data = static_cast<std::uint8_t*>(jsc_value_typed_array_get_data(target, &length));
-  if (length == 0) return 0;
-  const ReadResult result =
-      table().read_into(static_cast<std::uint32_t>(handle), offset, data, length);
+  out.handle = static_cast<std::uint32_t>(handle);
+  out.data = static_cast<std::uint8_t*>(jsc_value_typed_array_get_data(array, &out.length));
+  return true;
+}
+
+double answer(const ReadResult& result) {
   if (const auto* error = std::get_if<std::string>(&result)) {
-    jsc_context_throw(context, error->c_str());
+    jsc_context_throw(jsc_context_get_current(), error->c_str());
     return 0;
   }
   return static_cast<double>(std::get<std::size_t>(result));
+}
+
+double read_into(JSCValue* handle, JSCValue* offset, JSCValue* target, gpointer) {
+  Arguments a;
+  if (!checked_arguments(kReadIntoName, handle, offset, target, "target", a)) return 0;
+  if (a.length == 0) return 0;
+  return answer(table().read_into(a.handle, a.offset, a.data, a.length));
+}
+
+double write_from(JSCValue* handle, JSCValue* offset, JSCValue* source, gpointer) {
+  Arguments a;
+  if (!checked_arguments(kWriteFromName, handle, offset, source, "source", a)) return 0;
+  return answer(table().write_from(a.handle, a.offset, a.data, a.length));
 }
 
 bool is_ui_document(WebKitFrame* frame) {
@@ -99,11 +124,15 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage*, WebKitFr
                               gpointer) {
   if (!webkit_frame_is_main_frame(frame) || !is_ui_document(frame)) return;
   JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
-  JSCValue* function =
-      jsc_value_new_function(context, kReadIntoName, G_CALLBACK(read_into), nullptr, nullptr,
-                             G_TYPE_DOUBLE, 3, JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE);
-  jsc_context_set_value(context, kReadIntoName, function);
-  g_object_unref(function);
+  const auto install = [context](const char* name, GCallback callback) {
+    JSCValue* function =
+        jsc_value_new_function(context, name, callback, nullptr, nullptr, G_TYPE_DOUBLE, 3,
+                               JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE);
+    jsc_context_set_value(context, name, function);
+    g_object_unref(function);
+  };
+  install(kReadIntoName, G_CALLBACK(read_into));
+  install(kWriteFromName, G_CALLBACK(write_from));
   g_object_unref(context);
 }
 

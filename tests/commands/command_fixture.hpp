@@ -20,7 +20,10 @@ class CommandTest : public ::testing::Test {
  protected:
   CommandTest() {
     commands::open_file::register_commands(table_, state_.opened_files, state_.pending_files);
-    commands::save::register_commands(table_, state_.opened_files);
+    commands::save::register_commands(table_, state_.opened_files, [this](std::uint32_t handle) {
+      if (!take_buffer_) throw HostError("Unknown save buffer.");
+      return take_buffer_(handle);
+    });
   }
 
   Answer call(const std::string& name, const nlohmann::json& args = nlohmann::json::object(),
@@ -50,6 +53,8 @@ class CommandTest : public ::testing::Test {
     commands::open_file::OpenedFiles opened_files;
     commands::open_file::PendingFiles pending_files;
   } state_;
+  // Where save_file requests naming a save buffer get it; none unless a test sets it.
+  commands::save::TakeBuffer take_buffer_;
   channel::CommandTable table_;
   ChannelDriver driver_{table_};
   TempDir dir_;

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 
 #include <cmath>
 #include <limits>
@@ -84,6 +85,50 @@ TEST_F(HandleTableTest, AddingUnderAKnownHandleReplacesItsDescriptor) {
   EXPECT_EQ(std::get<std::size_t>(table_.read_into(9, 0, target, 8)), 4u);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(target), 4), "BBBB");
   EXPECT_EQ(table_.size(), 1u);
+}
+
+// A save buffer as the host makes one: a memory file whose size cannot change.
+UniqueFd sealed_buffer(std::size_t size) {
+  UniqueFd fd(::memfd_create("test-buffer", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+  EXPECT_EQ(::ftruncate(fd.get(), static_cast<off_t>(size)), 0);
+  EXPECT_EQ(::fcntl(fd.get(), F_ADD_SEALS, F_SEAL_GROW | F_SEAL_SHRINK), 0);
+  return fd;
+}
+
+TEST_F(HandleTableTest, WritesOnlyIntoSaveBuffersAndWithinTheirSize) {
+  UniqueFd buffer = sealed_buffer(8);
+  const int host_side = ::fcntl(buffer.get(), F_DUPFD_CLOEXEC, 0);
+  UniqueFd host(host_side);
+  table_.add(4, std::move(buffer), extension::Mode::Write);
+  const auto text = [](const char* t) { return reinterpret_cast<const std::uint8_t*>(t); };
+
+  EXPECT_EQ(std::get<std::size_t>(table_.write_from(4, 0, text("abcd"), 4)), 4u);
+  EXPECT_EQ(std::get<std::size_t>(table_.write_from(4, 4, text("EFGH"), 4)), 4u);
+  EXPECT_EQ(std::get<std::size_t>(table_.write_from(4, 8, text(""), 0)), 0u);
+  const struct {
+    std::uint32_t handle;
+    std::uint64_t offset;
+    std::size_t length;
+    std::string error;
+  } refused[] = {
+      {4, 6, 3, "writeFrom: the bytes do not fit in the save buffer"},
+      {4, 9, 0, "writeFrom: the bytes do not fit in the save buffer"},
+      {4, std::uint64_t{1} << 53, 1, "writeFrom: the bytes do not fit in the save buffer"},
+      {9, 0, 1, "writeFrom: unknown save buffer"},  // a file to read, not a buffer
+      {5, 0, 1, "writeFrom: unknown save buffer"},
+  };
+  for (const auto& c : refused) {
+    const auto result = table_.write_from(c.handle, c.offset, text("zzz"), c.length);
+    ASSERT_TRUE(std::holds_alternative<std::string>(result)) << c.handle << "@" << c.offset;
+    EXPECT_EQ(std::get<std::string>(result), c.error) << c.handle << "@" << c.offset;
+  }
+  char content[9] = {};
+  EXPECT_EQ(::pread(host.get(), content, 8, 0), 8);
+  EXPECT_STREQ(content, "abcdEFGH");
+  // What the page wrote reads back through the same handle.
+  std::uint8_t back[8];
+  EXPECT_EQ(std::get<std::size_t>(table_.read_into(4, 2, back, 8)), 6u);
+  EXPECT_EQ(std::string(reinterpret_cast<char*>(back), 6), "cdEFGH");
 }
 
 TEST(ScriptNumbers, OnlyNonNegativeIntegersWithinTheBoundPass) {

@@ -25,6 +25,17 @@ void register_commands(channel::CommandTable& table, const open_file::OpenedFile
                return Answer(nlohmann::json{
                    {"handle", handle ? nlohmann::json(*handle) : nlohmann::json(nullptr)}});
              }});
+  // A buffer the page writes a document into before save_file names it: {"handle": n}, or
+  // {"handle": null} when the page cannot take descriptors (the body then goes with save_file).
+  table.add({"open_save_buffer",
+             Runs::OnWorker,
+             BodyKind::Json,
+             {{"length", ArgType::UInt64}},
+             [&handles](const Call& call) {
+               const auto handle = handles.open_buffer(call.args.at("length").get<std::uint64_t>());
+               return Answer(nlohmann::json{
+                   {"handle", handle ? nlohmann::json(*handle) : nlohmann::json(nullptr)}});
+             }});
   table.add({"close_file_handle",
              Runs::OnMain,
              BodyKind::Json,

@@ -6,7 +6,7 @@
 
 namespace korvia::commands::file_handles {
 
-// open_file_handle, close_file_handle
+// open_file_handle, open_save_buffer, close_file_handle
 void register_commands(channel::CommandTable& table, const open_file::OpenedFiles& opened,
                        FileHandles& handles);
 

@@ -40,19 +40,21 @@ WebKitUserMessage* handle_message(std::string_view name, std::uint32_t handle, G
 PageLink web_view_link(std::function<WebKitWebView*()> view) {
   auto shared_view = std::make_shared<std::function<WebKitWebView*()>>(std::move(view));
   PageLink link;
-  link.send = [shared_view](std::uint32_t handle, int fd, Done done) {
+  link.send = [shared_view](std::uint32_t handle, int fd, Access access, Done done) {
     std::shared_ptr<GUnixFDList> fds(g_unix_fd_list_new(), g_object_unref);
     if (g_unix_fd_list_append(fds.get(), fd, nullptr) < 0) {
       done(false);
       return;
     }
-    post_to_main([shared_view, handle, fds, done]() {
+    post_to_main([shared_view, handle, fds, access, done]() {
       WebKitWebView* web_view = (*shared_view)();
       if (web_view == nullptr) {
         done(false);
         return;
       }
-      send_to_page(web_view, handle_message(extension::kOpenMessage, handle, fds.get()), done);
+      const std::string_view name =
+          access == Access::Write ? extension::kOpenWritableMessage : extension::kOpenMessage;
+      send_to_page(web_view, handle_message(name, handle, fds.get()), done);
     });
   };
   link.withdraw = [shared_view](std::uint32_t handle) {

@@ -10,7 +10,8 @@ using channel::BodyKind;
 using channel::Call;
 using channel::Runs;
 
-void register_commands(channel::CommandTable& table, open_file::OpenedFiles& opened) {
+void register_commands(channel::CommandTable& table, open_file::OpenedFiles& opened,
+                       TakeBuffer take_buffer) {
   table.add({"save_dialog",
              Runs::OnWorker,
              BodyKind::Json,
@@ -27,8 +28,8 @@ void register_commands(channel::CommandTable& table, open_file::OpenedFiles& ope
              Runs::OnWorker,
              BodyKind::Bytes,
              {},
-             [&opened](const Call& call) {
-               save_file(opened, call.headers, call.body);
+             [&opened, take_buffer = std::move(take_buffer)](const Call& call) {
+               save_file(opened, call.headers, call.body, take_buffer);
                return Answer(nlohmann::json(nullptr));
              },
              [&opened](const Call& call) { return save_target_key(opened, call.headers); },

@@ -32,7 +32,7 @@ std::string busy_or_read_only_message(const std::string& name) {
 }
 
 void replace_file(const std::filesystem::path& target, const std::string& name,
-                  const Bytes& bytes) {
+                  std::span<const std::uint8_t> bytes) {
   // An existing target's mode decides how the new file may be created: a private document must
   // never be readable by others, not even while it is being written.
   struct stat before {};

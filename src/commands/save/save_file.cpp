@@ -57,7 +57,15 @@ std::string save_target_key(const open_file::OpenedFiles& opened, const channel:
 }
 
 void save_file(const open_file::OpenedFiles& opened, const channel::Headers& headers,
-               const Bytes& body) {
+               const Bytes& body, const TakeBuffer& take_buffer) {
+  // Taken before anything is checked, so the buffer goes however the request ends.
+  std::optional<MappedBuffer> buffer;
+  if (const auto named = headers.find("handle"); named != headers.end()) {
+    const std::optional<std::uint32_t> handle = parse_buffer_handle(named->second);
+    if (!handle || !take_buffer) throw HostError("Unknown save buffer.");
+    buffer.emplace(take_buffer(*handle));
+    if (!body.empty()) throw HostError("Expected file contents or a save buffer, not both.");
+  }
   const auto header = headers.find("path");
   const std::optional<std::string> path =
       header == headers.end() ? std::nullopt : decode_path_header(header->second);
@@ -68,7 +76,8 @@ void save_file(const open_file::OpenedFiles& opened, const channel::Headers& hea
   if (!designation || !open_file::still_leads_to(*designation)) {
     throw HostError("\u201c" + *path + "\u201d was not opened or chosen by the user.");
   }
-  replace_file(designation->resolved, display_name(*path), body);
+  replace_file(designation->resolved, display_name(*path),
+               buffer ? buffer->bytes() : std::span<const std::uint8_t>(body));
 }
 
 }  // namespace korvia::commands::save

@@ -8,6 +8,7 @@
 #include "base/bytes.hpp"
 #include "channel/command_table.hpp"
 #include "commands/open_file/opened_files.hpp"
+#include "commands/save/save_buffer.hpp"
 
 namespace korvia::commands::save {
 
@@ -28,9 +29,11 @@ std::optional<std::string> save_dialog(open_file::OpenedFiles& opened,
                                        const std::optional<std::string>& default_dir);
 
 // save_file: the `path` header, the raw body and the allowlist checked, then the bytes written by
-// replace_file(). Throws HostError.
+// replace_file(). A request with a `handle` header and no body saves the save buffer of that
+// handle instead, which `take_buffer` hands over (and which is freed however the save ends).
+// Throws HostError.
 void save_file(const open_file::OpenedFiles& opened, const channel::Headers& headers,
-               const Bytes& body);
+               const Bytes& body, const TakeBuffer& take_buffer = nullptr);
 
 // The file a save_file request writes, as an order key: saves to one file run one after the other.
 // Memory only (the allowlist's record of where the path led), so it is cheap on the main thread.

@@ -79,6 +79,17 @@ export async function saveFile(path: string, bytes: Uint8Array): Promise<void> {
   await invokeWithBody<null>("save_file", bytes, { path: encodeURIComponent(path) });
 }
 
+/** A save buffer of `length` bytes in the page (see save/bufferedWrite); null when it cannot take one. */
+export async function openSaveBuffer(length: number): Promise<number | null> {
+  const answer = await invoke<{ handle: number | null }>("open_save_buffer", { length });
+  return answer.handle;
+}
+
+/** save_file for the bytes the page wrote into the save buffer `handle`. */
+export async function saveFileFromBuffer(path: string, handle: number): Promise<void> {
+  await invokeWithBody<null>("save_file", new Uint8Array(0), { path: encodeURIComponent(path), handle: String(handle) });
+}
+
 export function recentList(): Promise<RecentFile[]> {
   return hasHost() ? invoke<RecentFile[]>("recent_list") : substitute(browser.recentList);
 }

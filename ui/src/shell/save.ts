@@ -2,7 +2,8 @@
 import type { FileSource } from "../engine/types";
 import type { SaveDeps, SaveResult, SignedAnswer } from "../save/types";
 import { downloadBytes } from "../host/browser";
-import { saveDialog, saveFile } from "../host/commands";
+import { closeFileHandle, openSaveBuffer, saveDialog, saveFile, saveFileFromBuffer } from "../host/commands";
+import { pageWriteFrom, writeDocument, type SaveCommands } from "../save/bufferedWrite";
 import type { DocumentSession } from "../session/documentSession";
 import type { Messages } from "../state/messages";
 import { errorMessage } from "./errors";
@@ -34,12 +35,15 @@ function keepInMemory(source: FileSource, bytes: Uint8Array): void {
   source.keepInMemory?.(bytes);
 }
 
+/** The host's saving commands, with the page's save buffers when the extension is there. */
+const hostSaving = (): SaveCommands => ({ saveFile, openSaveBuffer, saveFileFromBuffer, closeFileHandle, writeFrom: pageWriteFrom() });
+
 export function saveDeps(host: boolean, messages: Pick<Messages, "askChoice">): SaveDeps {
   return {
     askSigned: async (names) => (await messages.askChoice(signedQuestion(names))) as SignedAnswer,
     // Without the host the browser downloads the file under the default name.
     chooseSavePath: (defaultName, defaultDir) => (host ? saveDialog(defaultName, defaultDir) : Promise.resolve(defaultName)),
-    writeFile: (path, bytes) => (host ? saveFile(path, bytes) : Promise.resolve(downloadBytes(baseName(path), bytes))),
+    writeFile: (path, bytes) => (host ? writeDocument(path, bytes, hostSaving()) : Promise.resolve(downloadBytes(baseName(path), bytes))),
     keepInMemory,
   };
 }

@@ -1,11 +1,11 @@
 // Read throughput in the real program, beside raw reads of the same (page-cache warm) file in the
 // same run: the fast path (`readInto` of the web process extension over a descriptor the host
 // handed over) in 256 KiB and 16 MiB ranges against a raw pread loop of the same ranges, and
-// read_file_range through the channel (the fallback) against dd. Then the other direction: the
-// body of save_file against a raw write and fsync of the same bytes.
+// read_file_range through the channel (the fallback, over the file's first 256 MiB) against dd. (The other direction, save_file,
+// is in save.bench.ts.)
 
 import { spawnSync } from "node:child_process";
-import { openSync, readSync, closeSync, fsyncSync, writeSync, unlinkSync } from "node:fs";
+import { openSync, readSync, closeSync } from "node:fs";
 import { afterAll, beforeAll, it } from "vitest";
 import { startBenchApp, type BenchApp } from "./app";
 import { WorkFolder, writePayloadPdf } from "./files";
@@ -15,7 +15,7 @@ import { median, report } from "./report";
 const PAYLOAD = 1 << 30;
 const RUNS = Number(process.env.RUNS ?? 3);
 const MB = 1e6;
-const BUDGET_MS = Number(process.env.BENCH_BUDGET_S ?? 150) * 1000;
+const BUDGET_MS = Number(process.env.BENCH_BUDGET_S ?? 60) * 1000;
 
 let work: WorkFolder;
 let app: BenchApp | undefined;
@@ -87,9 +87,9 @@ function rawPreadMBps(range: number): number {
  * Reads the whole file in `range`-byte ranges through readInto; answers MB/s. "reused" reads every
  * range into one array; "transport" does what the engine's transport does: readInto fills one
  * buffer 4 MiB a call, copied into a range buffer the engine's worker handed back (two taking
- * turns); "fresh" copies into a fresh array per range instead, as the transport did before.
+ * turns).
  */
-async function handlePassMBps(range: number, mode: "reused" | "transport" | "fresh"): Promise<number> {
+async function handlePassMBps(range: number, mode: "reused" | "transport"): Promise<number> {
   const ms = await app!.exec<number>(
     `const [path, size, range, mode] = args;
      const post = async (command, body) => {
@@ -118,7 +118,7 @@ async function handlePassMBps(range: number, mode: "reused" | "transport" | "fre
            filled += got;
          }
        } else {
-         const target = mode === "fresh" ? new Uint8Array(want) : want === range ? returned[(offset / range) & 1] : new Uint8Array(want);
+         const target = want === range ? returned[(offset / range) & 1] : new Uint8Array(want);
          while (filled < want) {
            const piece = Math.min(want - filled, PIECE);
            const got = readInto(handle, offset + filled, piece === scratch.length ? scratch : scratch.subarray(0, piece));
@@ -140,8 +140,11 @@ async function handlePassMBps(range: number, mode: "reused" | "transport" | "fre
   return size / MB / (ms / 1000);
 }
 
-/** Reads the whole file in `range`-byte pieces, one request after another; answers milliseconds. */
-async function channelPass(range: number): Promise<number> {
+/** The channel is the slow fallback: its passes read this much of the file, not all of it. */
+const CHANNEL_SPAN = 256 << 20;
+
+/** Reads the first `span` bytes in `range`-byte pieces, one request after another; answers milliseconds. */
+async function channelPass(range: number, span: number): Promise<number> {
   return app!.exec<number>(
     `const [path, size, range] = args;
      const fetchInPage = window.__bench.fetch;
@@ -159,7 +162,7 @@ async function channelPass(range: number): Promise<number> {
      }
      return performance.now() - started;`,
     path,
-    size,
+    span,
     range,
   );
 }
@@ -173,12 +176,10 @@ it("reads a 1 GiB file by ranges through the file handle, beside a raw pread loo
     const raw: number[] = [];
     const reused: number[] = [];
     const transport: number[] = [];
-    const fresh: number[] = [];
     for (let run = 0; run < RUNS; run++) {
       raw.push(rawPreadMBps(range));
       reused.push(await handlePassMBps(range, "reused"));
       transport.push(await handlePassMBps(range, "transport"));
-      fresh.push(await handlePassMBps(range, "fresh"));
     }
     const rawMedian = median(raw);
     const target = { compare: ">=" as const, limit: rawMedian * share, basis: `${share * 100} % of raw pread` };
@@ -190,12 +191,6 @@ it("reads a 1 GiB file by ranges through the file handle, beside a raw pread loo
       beside: { "raw pread": rawMedian },
       target,
       note: "as the engine's transport: read into one 4 MiB buffer, copied into a range buffer the worker handed back",
-    });
-    report({
-      name: `read_handle_fresh_array_${label}_MBps`,
-      samples: fresh,
-      beside: { "raw pread": rawMedian },
-      note: "for comparison: the same with a fresh array per range (the transport before buffers came back)",
     });
   }
 });
@@ -225,7 +220,7 @@ it("reads a 1 GiB file by ranges through the channel", async () => {
     // A slow channel would keep a full set of runs going for many minutes; fewer runs still tell.
     while (speeds.length < RUNS && (speeds.length === 0 || Date.now() - started < BUDGET_MS)) {
       raw.push(rawReadMBps());
-      speeds.push(size / MB / ((await channelPass(range)) / 1000));
+      speeds.push(CHANNEL_SPAN / MB / ((await channelPass(range, CHANNEL_SPAN)) / 1000));
     }
     return speeds;
   };
@@ -245,36 +240,4 @@ it("reads a 1 GiB file by ranges through the channel", async () => {
     target: { compare: ">=", limit: rawMedian / 4, basis: "1/4 of raw disk" },
   });
   report({ name: "read_64m_MBps", samples: large, beside: { "raw disk": rawMedian } });
-});
-
-it("sends a 256 MiB save_file body, beside a raw write and fsync of the same bytes", async () => {
-  // Over the bench file itself, the one path the host allows: the reads above are done with it.
-  const body = 256 << 20;
-  const ours: number[] = [];
-  const raw: number[] = [];
-  for (let run = 0; run < RUNS; run++) {
-    const ms = await app!.exec<number>(
-      `const [path, length] = args;
-       const bytes = new Uint8Array(length);
-       for (let i = 0; i < length; i += 4096) bytes[i] = i & 255;
-       const started = performance.now();
-       const response = await window.__bench.fetch("ipc://localhost/save_file", {
-         method: "POST", headers: { "content-type": "application/octet-stream", path: encodeURIComponent(path) }, body: bytes });
-       if (!response.ok) throw new Error("save_file: " + (await response.text()));
-       return performance.now() - started;`,
-      path,
-      body,
-    );
-    ours.push(body / MB / (ms / 1000));
-    const scratch = work.file(`raw-write-${run}.bin`);
-    const fd = openSync(scratch, "w");
-    const bytes = Buffer.alloc(body, 1);
-    const started = performance.now();
-    for (let done = 0; done < body; ) done += writeSync(fd, bytes, done);
-    fsyncSync(fd);
-    closeSync(fd);
-    raw.push(body / MB / ((performance.now() - started) / 1000));
-    unlinkSync(scratch);
-  }
-  report({ name: "save_file_body_MBps", samples: ours, beside: { "raw write+fsync": median(raw) }, note: "256 MiB body through the channel, temporary file, fsync and rename" });
 });

@@ -1,15 +1,19 @@
 // Saving: a 500-page file with 1000 annotations, every page turned, rewritten by the PDF writer
-// beside `qpdf --object-streams=generate` on the same file in the same run; and the peak memory of
-// saving a 200 MB file (pictures on 100 pages) against the file's size.
+// beside `qpdf --object-streams=generate` on the same file in the same run; the peak memory of
+// saving a 200 MB file (pictures on 100 pages) against the file's size; and, in the real program,
+// handing 256 MiB to save_file (through a save buffer and as the request's body) beside a raw
+// write and fsync of the same bytes.
 
 import { execFileSync } from "node:child_process";
 import { randomFillSync } from "node:crypto";
-import { closeSync, openSync, readFileSync, writeSync } from "node:fs";
+import { closeSync, fsyncSync, openSync, readFileSync, statSync, unlinkSync, writeSync } from "node:fs";
 import { afterAll, beforeAll, it } from "vitest";
 import { sourceEntries } from "../../src/document/pageRef";
 import { DocumentWriter } from "../../src/writer";
 import { markupGeometry } from "../../src/writer/appDeps";
-import { WorkFolder } from "./files";
+import { startBenchApp, type BenchApp } from "./app";
+import { WorkFolder, writePayloadPdf } from "./files";
+import { closeTabAndSettle, waitFirstPage } from "./probes";
 import { median, report } from "./report";
 
 const RUNS = Number(process.env.RUNS ?? 3);
@@ -120,4 +124,81 @@ it("saving 500 pages with 1000 annotations, every page turned", async () => {
   }
   const qpdf = median(theirs);
   report({ name: "save 500 pages, 1000 annotations, all turned (ms)", samples: ours, beside: { "qpdf --object-streams=generate": qpdf }, target: { compare: "<=", limit: 2 * qpdf, basis: "2 × qpdf" } });
+});
+
+/** Hands `length` bytes to save_file for `path` from the page; answers milliseconds. */
+async function pageSaveMs(app: BenchApp, path: string, length: number, how: "buffer" | "body"): Promise<number> {
+  return app.exec<number>(
+    `const [path, length, how] = args;
+     const post = async (command, body, headers) => {
+       const response = await window.__bench.fetch("ipc://localhost/" + command, { method: "POST", headers, body });
+       if (!response.ok) throw new Error(command + ": " + (await response.text()));
+       return response;
+     };
+     const bytes = new Uint8Array(length);
+     for (let i = 0; i < length; i += 4096) bytes[i] = i & 255;
+     const pathHeader = { "content-type": "application/octet-stream", path: encodeURIComponent(path) };
+     const started = performance.now();
+     if (how === "buffer") {
+       if (typeof writeFrom !== "function") throw new Error("the page has no writeFrom: the extension did not load");
+       const opened = await post("open_save_buffer", JSON.stringify({ length }), { "content-type": "application/json" });
+       const { handle } = await opened.json();
+       if (handle === null) throw new Error("the host made no save buffer");
+       if (writeFrom(handle, 0, bytes) !== length) throw new Error("writeFrom wrote short");
+       await post("save_file", new Uint8Array(0), { ...pathHeader, handle: String(handle) });
+     } else {
+       await post("save_file", bytes, pathHeader);
+     }
+     return performance.now() - started;`,
+    path,
+    length,
+    how,
+  );
+}
+
+it("hands a 256 MiB document to save_file, beside a raw write and fsync of the same bytes", async () => {
+  const length = 256 << 20;
+  const path = work.file("target.pdf");
+  writePayloadPdf(path, 1024);
+  const app = await startBenchApp({ args: [path] });
+  try {
+    // The one path the host lets the page save to is the file it opened; the tab goes first so
+    // nothing reads the file while it is replaced.
+    await waitFirstPage(app, path);
+    await closeTabAndSettle(app);
+    const buffer: number[] = [];
+    const body: number[] = [];
+    const raw: number[] = [];
+    const MB = 1e6;
+    for (let run = 0; run < RUNS; run++) {
+      buffer.push(length / MB / ((await pageSaveMs(app, path, length, "buffer")) / 1000));
+      if (statSync(path).size !== length) throw new Error("the save through a buffer wrote the wrong size");
+      body.push(length / MB / ((await pageSaveMs(app, path, length, "body")) / 1000));
+      const scratch = work.file(`raw-write-${run}.bin`);
+      const fd = openSync(scratch, "w");
+      const bytes = Buffer.alloc(length, 1);
+      const started = performance.now();
+      for (let done = 0; done < length; ) done += writeSync(fd, bytes, done);
+      fsyncSync(fd);
+      closeSync(fd);
+      raw.push(length / MB / ((performance.now() - started) / 1000));
+      unlinkSync(scratch);
+    }
+    const rawMedian = median(raw);
+    report({ name: "save_raw_write_fsync_MBps", samples: raw, note: "write and fsync of 256 MiB from node" });
+    report({
+      name: "save_file_buffer_MBps",
+      samples: buffer,
+      beside: { "raw write+fsync": rawMedian },
+      note: "open_save_buffer, writeFrom, save_file naming the buffer: temporary file, fsync, rename",
+    });
+    report({
+      name: "save_file_body_MBps",
+      samples: body,
+      beside: { "raw write+fsync": rawMedian },
+      note: "the fallback: 256 MiB as the request body through the channel",
+    });
+  } finally {
+    await app.close();
+  }
 });
