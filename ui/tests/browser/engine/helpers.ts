@@ -1,10 +1,11 @@
 // Shared set-up for the engine's browser tests.
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, readFileSync } from "node:fs";
+import { mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import type { Browser, Page } from "playwright-core";
+import { PdfBuilder } from "../../../../tools/fixtures/pdfBuilder.mjs";
 import { openPage } from "../harness";
 
 export type { KorviaHarness } from "../pages/engine-harness";
@@ -38,4 +39,30 @@ export function popplerText(file: string, page: number): string {
   return execFileSync("pdftotext", ["-f", String(page), "-l", String(page), join(fixturesDir, file), "-"], {
     encoding: "utf8",
   });
+}
+
+/** A kid of the root: page n, or a node holding the pages listed, under its own /Count. */
+export type Kid = number | { readonly node: readonly number[] };
+
+/** A file whose root page node has the kids given and the /Count given; each page shows "Page n". */
+export function pageTreeFile(kids: readonly Kid[], count: number): string {
+  const pb = new PdfBuilder();
+  const root = pb.reserve();
+  const font = pb.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  const page = (n: number, parent: number) =>
+    pb.add(
+      `<< /Type /Page /Parent ${parent} 0 R /MediaBox [0 0 200 100] /Resources << /Font << /F1 ${font} 0 R >> >> ` +
+        `/Contents ${pb.stream("", `BT /F1 12 Tf 20 50 Td (Page ${n}) Tj ET`)} 0 R >>`,
+    );
+  const refs = kids.map((kid) => {
+    if (typeof kid === "number") return page(kid, root);
+    const node = pb.reserve();
+    const pages = kid.node.map((n) => `${page(n, node)} 0 R`);
+    pb.set(node, `<< /Type /Pages /Parent ${root} 0 R /Kids [${pages.join(" ")}] /Count ${kid.node.length} >>`);
+    return node;
+  });
+  pb.set(root, `<< /Type /Pages /Kids [${refs.map((r) => `${r} 0 R`).join(" ")}] /Count ${count} >>`);
+  const path = join(mkdtempSync(join(tmpdir(), "korvia-engine-")), "tree.pdf");
+  writeFileSync(path, pb.build(pb.add(`<< /Type /Catalog /Pages ${root} 0 R >>`)));
+  return path;
 }

@@ -1,11 +1,7 @@
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import type { Browser, Page } from "playwright-core";
-import { mkdtempSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join } from "node:path";
-import { PdfBuilder } from "../../../../tools/fixtures/pdfBuilder.mjs";
 import { launchBrowser } from "../harness";
-import { manyPageFile, openEnginePage, serveFixture, type KorviaHarness } from "./helpers";
+import { manyPageFile, openEnginePage, pageTreeFile, serveFixture, type Kid, type KorviaHarness } from "./helpers";
 
 declare const window: Window & { korvia: KorviaHarness };
 
@@ -20,32 +16,6 @@ beforeAll(async () => {
 afterAll(async () => {
   await browser?.close();
 });
-
-/** A kid of the root: page n, or a node holding the pages listed, under its own /Count. */
-type Kid = number | { readonly node: readonly number[] };
-
-/** A file whose root page node has the kids given and the /Count given; each page shows "Page n". */
-function pageTreeFile(kids: readonly Kid[], count: number): string {
-  const pb = new PdfBuilder();
-  const root = pb.reserve();
-  const font = pb.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-  const page = (n: number, parent: number) =>
-    pb.add(
-      `<< /Type /Page /Parent ${parent} 0 R /MediaBox [0 0 200 100] /Resources << /Font << /F1 ${font} 0 R >> >> ` +
-        `/Contents ${pb.stream("", `BT /F1 12 Tf 20 50 Td (Page ${n}) Tj ET`)} 0 R >>`,
-    );
-  const refs = kids.map((kid) => {
-    if (typeof kid === "number") return page(kid, root);
-    const node = pb.reserve();
-    const pages = kid.node.map((n) => `${page(n, node)} 0 R`);
-    pb.set(node, `<< /Type /Pages /Parent ${root} 0 R /Kids [${pages.join(" ")}] /Count ${kid.node.length} >>`);
-    return node;
-  });
-  pb.set(root, `<< /Type /Pages /Kids [${refs.map((r) => `${r} 0 R`).join(" ")}] /Count ${count} >>`);
-  const path = join(mkdtempSync(join(tmpdir(), "korvia-engine-")), "tree.pdf");
-  writeFileSync(path, pb.build(pb.add(`<< /Type /Catalog /Pages ${root} 0 R >>`)));
-  return path;
-}
 
 describe("opening", () => {
   test.each([

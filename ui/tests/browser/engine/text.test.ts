@@ -5,7 +5,7 @@ import { mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { PdfBuilder, buildDocument } from "../../../../tools/fixtures/pdfBuilder.mjs";
-import { fixturesDir, manyPageFile, openEnginePage, popplerText, serveFixture, type KorviaHarness } from "./helpers";
+import { fixturesDir, manyPageFile, openEnginePage, pageTreeFile, popplerText, serveFixture, type KorviaHarness } from "./helpers";
 
 declare const window: Window & { korvia: KorviaHarness };
 
@@ -172,34 +172,12 @@ describe("page text", () => {
   });
 });
 
-/**
- * Pages 1 to 5 under a root whose kids are page 1, a node holding pages 2 and 3, then pages 4 and
- * 5: the root's third kid is page 4 although the third page is page 3.
- */
-function mixedTreeFile(): string {
-  const pb = new PdfBuilder();
-  const root = pb.reserve();
-  const node = pb.reserve();
-  const font = pb.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
-  const page = (n: number, parent: number) =>
-    pb.add(
-      `<< /Type /Page /Parent ${parent} 0 R /MediaBox [0 0 200 100] /Resources << /Font << /F1 ${font} 0 R >> >> ` +
-        `/Contents ${pb.stream("", `BT /F1 12 Tf 20 50 Td (Page ${n}) Tj ET`)} 0 R >>`,
-    );
-  const [p1, p2, p3, p4, p5] = [page(1, root), page(2, node), page(3, node), page(4, root), page(5, root)];
-  pb.set(node, `<< /Type /Pages /Parent ${root} 0 R /Kids [${p2} 0 R ${p3} 0 R] /Count 2 >>`);
-  pb.set(root, `<< /Type /Pages /Kids [${p1} 0 R ${node} 0 R ${p4} 0 R ${p5} 0 R] /Count 5 >>`);
-  const path = join(mkdtempSync(join(tmpdir(), "korvia-engine-")), "mixed-tree.pdf");
-  writeFileSync(path, pb.build(pb.add(`<< /Type /Catalog /Pages ${root} 0 R >>`)));
-  return path;
-}
-
 describe("pages of a page tree", () => {
   test.each([
     { order: [1, 2, 3, 4, 5], how: "in order" },
     { order: [5, 1, 3, 4, 2], how: "out of order" },
   ])("each page's text is its own, asked $how, through the pass and page by page", async ({ order }) => {
-    await serveFixture(page, "mixed-tree.pdf", mixedTreeFile());
+    await serveFixture(page, "mixed-tree.pdf", pageTreeFile([1, { node: [2, 3] }, 4, 5], 5));
     const texts = await page.evaluate(async (order) => {
       const k = window.korvia;
       const bytes = await k.fixture("mixed-tree.pdf");
