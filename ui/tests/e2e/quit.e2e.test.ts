@@ -97,9 +97,10 @@ describe("quitting while a worker waits on a dialog", () => {
   ])("with %s: the program ends and the next launch starts its own window", async (_, leaveWaiting) => {
     const app = await startApp();
     let second: ReturnType<typeof spawn> | undefined;
+    let first: number | undefined;
     try {
       await waitFor(() => app.exec<boolean>(`return document.readyState === "complete";`), "page load");
-      const first = await waitFor(async () => nameOwner(app.env), "the single-instance name");
+      first = await waitFor(async () => nameOwner(app.env), "the single-instance name");
       const main = await waitFor(async () => {
         const r = spawnSync("xdotool", ["search", "--onlyvisible", "--name", "Korvia Viewer$"], { env: app.env, encoding: "utf8" });
         return r.stdout.trim() || false;
@@ -123,9 +124,12 @@ describe("quitting while a worker waits on a dialog", () => {
         return r.stdout.trim() !== "" && r.stdout.trim().split("\n");
       }, "the new launch's window", 30000);
       expect(windows).toHaveLength(1);
-      await waitFor(async () => ended(first), "the first program to end", 30000);
+      const old = first;
+      await waitFor(async () => ended(old), "the first program to end", 30000);
     } finally {
       if (second?.pid && second.exitCode === null) process.kill(-second.pid, "SIGTERM");
+      // A program that hung on the way out would keep the driver from closing its session.
+      if (first !== undefined && !ended(first)) process.kill(first, "SIGKILL");
       await app.close();
     }
   });
