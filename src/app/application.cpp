@@ -54,6 +54,18 @@ void release_single_instance_name(GApplication* app) {
   if (reply != nullptr) g_variant_unref(reply);
 }
 
+// Destroys every window left besides `keep`: a dialog still open (the print dialog, say) will never
+// be answered once the loop has ended, and destroying it lets the worker waiting on it go.
+void destroy_other_windows(GtkWindow* keep) {
+  GListModel* toplevels = gtk_window_get_toplevels();
+  std::vector<GObjectPtr<GtkWindow>> left;
+  for (guint i = 0; i < g_list_model_get_n_items(toplevels); ++i) {
+    GObjectPtr<GtkWindow> window(static_cast<GtkWindow*>(g_list_model_get_item(toplevels, i)));
+    if (window.get() != keep) left.push_back(std::move(window));
+  }
+  for (const GObjectPtr<GtkWindow>& window : left) gtk_window_destroy(window.get());
+}
+
 }  // namespace
 
 Application::Application()
@@ -117,6 +129,7 @@ Application::~Application() {
   // Queued and running commands use the table, the stores and the allowlist: they finish first,
   // and none of them may wait on a dialog or question that will never be answered.
   commands::dialogs::cancel_open_dialogs();
+  destroy_other_windows(window_ && window_->alive() ? window_->gtk_window() : nullptr);
   pool_.stop();
   if (watchdog_source_ != 0) g_source_remove(watchdog_source_);
   window_.reset();
