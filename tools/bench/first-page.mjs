@@ -4,14 +4,15 @@
 // screenshot holds that much red. Screenshots take time themselves, so both programs are measured
 // with the same coarse clock; the figure is the ratio of the medians.
 //
-// Usage: node tools/bench/first-page.mjs EXE RUNS   (DISPLAY and the session bus set by the caller)
+// Usage: node tools/bench/first-page.mjs EXE RUNS [OTHER_EXE]   (DISPLAY and the session bus set by
+// the caller). OTHER_EXE, another build of ours (an older one, say), is measured in the same rounds.
 
 import { spawn, spawnSync } from "node:child_process";
 import { mkdtempSync, openSync, closeSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 
-const [exe, runsText] = process.argv.slice(2);
+const [exe, runsText, otherExe] = process.argv.slice(2);
 const runs = Number(runsText ?? 5);
 const SAMPLE = 4; // every SAMPLE-th pixel of every SAMPLE-th row is counted
 // The private display's screen (tools/bench/private-display.bash).
@@ -144,21 +145,25 @@ const work = mkdtempSync(join(tmpdir(), "korvia-first-page-"));
 try {
   const file = join(work, "red-page.pdf");
   redPagePdf(file);
-  const results = { ours: [], evince: [], steps: [] };
+  const results = { ours: [], evince: [], other: [], steps: [] };
   // One unmeasured launch each first, so both run with warm caches.
   for (let run = 0; run <= runs; run++) {
     const env = {
       ...process.env,
       XDG_CONFIG_HOME: join(work, `config${run}`),
       XDG_DATA_HOME: join(work, `data${run}`),
-      XDG_CACHE_HOME: join(work, `cache${run}`),
+      // One cache folder for every run (the unmeasured first one fills it), as a user's is: shader
+      // and other caches stay warm, while settings and data start empty each time.
+      XDG_CACHE_HOME: join(work, "cache"),
       GDK_BACKEND: "x11",
     };
     const ours = await timeToPage(exe, [file], env, join(work, `ours${run}.log`));
     const evince = await timeToPage("evince", [file], env);
+    const other = otherExe ? await timeToPage(otherExe, [file], { ...env, XDG_CACHE_HOME: join(work, "cache-other") }) : null;
     if (run > 0) {
       results.ours.push(ours.ms);
       results.evince.push(evince.ms);
+      if (other) results.other.push(other.ms);
       results.steps.push(ours.steps);
     }
   }
@@ -171,6 +176,13 @@ try {
       `(evince ${evince.toFixed(0)}; target <= evince = ${evince.toFixed(0)}: ${verdict}; warm caches, ` +
       `screenshot polling of a one-page red file)`,
   );
+  if (results.other.length) {
+    const other = median(results.other);
+    console.log(
+      `first_page_on_screen_other_ms median=${other.toFixed(0)} ${range(results.other)} runs=${results.other.length} ` +
+        `(${otherExe}; ratio to evince ${(other / evince).toFixed(2)})`,
+    );
+  }
   // Where our launch spends its time: the median of each step over the runs that logged it.
   const names = [...new Set(results.steps.flatMap((steps) => Object.keys(steps)))];
   const medians = names
