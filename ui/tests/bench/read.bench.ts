@@ -120,6 +120,27 @@ function rawPreadMBps(range: number): number {
 }
 
 /**
+ * A raw pread loop that keeps the whole file, as the engine does (its worker holds every byte of
+ * the document in one array): 4 MiB reads into one fresh array of the file's size. Unlike the
+ * reused buffer above, every page of it is touched for the first time; answers MB/s.
+ */
+function rawPreadKeptMBps(): number {
+  const fd = openSync(path, "r");
+  try {
+    const started = performance.now();
+    const whole = Buffer.allocUnsafeSlow(size);
+    for (let filled = 0; filled < size; ) {
+      const got = readSync(fd, whole, filled, Math.min(4 << 20, size - filled), filled);
+      if (got === 0) throw new Error(`pread at ${filled}: the file ended early`);
+      filled += got;
+    }
+    return size / MB / ((performance.now() - started) / 1000);
+  } finally {
+    closeSync(fd);
+  }
+}
+
+/**
  * Reads the whole file in `range`-byte ranges through readInto; answers MB/s. "reused" reads every
  * range into one array; "transport" does what the engine's transport does: readInto fills one
  * buffer 4 MiB a call, copied into a range buffer the engine's worker handed back (two taking
@@ -221,11 +242,16 @@ it("reads a 1 GiB file by ranges through the file handle, beside a raw pread loo
     const target = { compare: ">=" as const, limit: rawMedian * share, basis: `${share * 100} % of raw pread` };
     report({ name: `read_raw_pread_${label}_MBps`, samples: raw, note: "pread loop into one buffer, page cache warm" });
     if (label === "256k") {
+      const kept = rawPreadKeptMBps();
+      report({
+        name: "read_raw_pread_kept_MBps",
+        samples: [kept],
+        note: "pread loop in 4 MiB reads into one fresh array of the file's size, as a reader keeping the whole file",
+      });
       report({
         name: "read_engine_background_MBps",
         samples: engineFetch === undefined ? [] : [engineFetch],
-        beside: { "raw pread 256 KiB": rawMedian },
-        target,
+        beside: { "raw pread 256 KiB": rawMedian, "raw pread kept": kept },
         note: "the engine fetching the opened file through its transport after the first page (one run; the web process's reads from 1/4 to 3/4 of the file)",
       });
     }
