@@ -40,7 +40,8 @@ MainWindow::MainWindow(GtkApplication* app, WebKitWebContext* context, bool auto
   webkit_settings_set_javascript_can_access_clipboard(settings.get(), FALSE);
   // The window stays hidden until the UI has drawn its first frame, and a hidden page's timers
   // would otherwise fire only on whole-second boundaries, holding back everything the start-up
-  // schedules with a timer (a file named at launch among it).
+  // schedules with a timer (a file named at launch among it). Once shown, a hidden (minimised)
+  // window's page is throttled again as usual.
   set_feature(settings.get(), "HiddenPageDOMTimerThrottling", false);
 
   web_view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings",
@@ -120,6 +121,9 @@ void MainWindow::show(const char* by) {
     g_printerr("korvia-bench window-shown %" G_GINT64_FORMAT " by=%s\n", g_get_real_time(), by);
   }
   gtk_window_present(window_);
+  if (web_view_ != nullptr) {
+    set_feature(webkit_web_view_get_settings(web_view_), "HiddenPageDOMTimerThrottling", true);
+  }
 }
 
 bool MainWindow::is_visible() const {
