@@ -295,6 +295,48 @@ describe("opening", () => {
     for (let i = 1; i < result.reads.length; i++) expect(result.reads[i][0]).not.toBe(result.reads[i - 1][1]);
   });
 
+  test("opening a file of many chunks and fetching the rest in the background reads each byte once", async () => {
+    const result = await page.evaluate(async () => {
+      const k = window.korvia;
+      const bytes = await k.fixture("payload.pdf");
+      const reads: [number, number][] = [];
+      const covered = (): number => {
+        let at = 0;
+        for (const [start, end] of [...reads].sort((a, b) => a[0] - b[0])) if (start <= at) at = Math.max(at, end);
+        return at;
+      };
+      let whole: () => void = () => {};
+      const allRead = new Promise<void>((resolve) => (whole = resolve));
+      const e = k.createDocumentEngine();
+      await e.open({
+        name: "payload.pdf",
+        size: bytes.length,
+        key: "once",
+        readRange: async (start: number, end: number) => {
+          reads.push([start, end]);
+          if (covered() === bytes.length) whole();
+          return bytes.slice(start, end);
+        },
+      });
+      await allRead;
+      // Once the last range has been handed to the worker (a task later), a round trip to the worker
+      // comes back after any range it asked for on taking it.
+      await new Promise((resolve) => setTimeout(resolve, 0));
+      await e.getTextContent(1);
+      return { reads, size: bytes.length };
+    });
+    // 20 MiB and a little: more than 80 chunks of 256 KiB.
+    expect(result.size).toBeGreaterThan(80 * 262144);
+    expect(result.reads.filter(([start]) => start === 0)).toEqual([[0, 262144]]);
+    const sorted = [...result.reads].sort((a, b) => a[0] - b[0]);
+    let at = 0;
+    for (const [start, end] of sorted) {
+      expect(start).toBe(at); // neither read twice nor left out
+      at = end;
+    }
+    expect(at).toBe(result.size);
+  });
+
   test("a short read, as from a file changed on disk, fails the request with a message that says so", async () => {
     const result = await page.evaluate(async () => {
       const k = window.korvia;
