@@ -204,6 +204,13 @@ export class DocumentEngine implements EngineApi {
 
   #firstDrawn: () => void = () => undefined;
 
+  /**
+   * Settles once the document's first drawing has ended, however it ended; null until one is asked
+   * for. Drawings asked for meanwhile (the other pages in view) wait for it, so the worker gives
+   * the first picture its whole time instead of sharing it out.
+   */
+  #firstDrawing: Promise<void> | null = null;
+
   // Pages are measured a batch at a time, so that the first renders are not queued behind
   // thousands of page loads in the worker.
   async #measureAll(doc: PDFDocumentProxy): Promise<void> {
@@ -279,7 +286,12 @@ export class DocumentEngine implements EngineApi {
     let cancelled = false;
     let engineTask: EngineRenderTask | null = null;
     this.#idle.begin();
+    const first = this.#firstDrawing;
     const promise = (async () => {
+      if (first) {
+        await first;
+        if (cancelled) throw new RenderCancelledError();
+      }
       const page = await this.getPage(n);
       const hide = new Set(options.hidden ?? []);
       if (options.hideMarkup) {
@@ -334,11 +346,12 @@ export class DocumentEngine implements EngineApi {
         offscreen.height = 0;
       }
     })();
-    // However the first drawing ends, the other pages are measured after it.
-    promise.then(
+    // However the first drawing ends, the other pages are drawn and measured after it.
+    const ended = promise.then(
       () => this.#firstDrawn(),
       () => this.#firstDrawn(),
     );
+    this.#firstDrawing ??= ended;
     promise.finally(() => this.#idle.end()).catch(() => undefined);
     return {
       promise,
@@ -538,6 +551,7 @@ export class DocumentEngine implements EngineApi {
     this.#texts = null;
     this.#sizes = [];
     this.#sizesKnown = Promise.resolve();
+    this.#firstDrawing = null;
     await task?.destroy();
   }
 }
