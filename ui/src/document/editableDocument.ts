@@ -100,10 +100,13 @@ export class EditableDocument {
   private readonly createEngineFn?: EngineFactory;
   private readonly paintMarkup?: MarkupPainter;
   private closedFlag = false;
+  private sizeListeners: Listener[] = [];
+  private readonly stopSizeWatches: (() => void)[] = [];
 
   constructor(main: Source, options: EditableDocumentOptions = {}) {
     if (main.engine.pageCount <= 0) throw new Error(OPEN_SOURCE_FIRST);
     this.sources.set(MAIN_SOURCE, main);
+    this.watchSizes(main);
     this.history = createHistory(sourceEntries(MAIN_SOURCE, main.engine.pageCount));
     this.thumbnails = options.thumbnails ?? new ThumbnailCache();
     this.createEngineFn = options.createEngine;
@@ -166,7 +169,27 @@ export class EditableDocument {
     this.sourceCounter += 1;
     const id = `src${this.sourceCounter}`;
     this.sources.set(id, source);
+    this.watchSizes(source);
     return id;
+  }
+
+  /**
+   * Calls the listener whenever pages of any source got their real sizes in place of estimates
+   * (see sizeOf); the page list itself is unchanged.
+   */
+  onPageSizes(listener: Listener): () => void {
+    this.sizeListeners = [...this.sizeListeners, listener];
+    return () => {
+      this.sizeListeners = this.sizeListeners.filter((l) => l !== listener);
+    };
+  }
+
+  private watchSizes(source: Source): void {
+    this.stopSizeWatches.push(
+      source.engine.onPageSizes(() => {
+        for (const listener of this.sizeListeners) listener();
+      }),
+    );
   }
 
   getSource(id: string): Source {
@@ -205,6 +228,8 @@ export class EditableDocument {
     this.thumbnails.clear();
     this.sources.clear();
     this.listeners = [];
+    this.sizeListeners = [];
+    for (const stop of this.stopSizeWatches.splice(0)) stop();
     const results = await Promise.allSettled(sources.map(async (s) => s.engine.close()));
     for (const result of results) {
       if (result.status === "rejected") {

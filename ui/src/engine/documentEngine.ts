@@ -23,6 +23,7 @@ import { extractText, type ExtractedText } from "./textExtraction";
 import { TextPass } from "./textPass";
 import { TextStore, type DocumentTexts } from "./textStore";
 import { buildTextLayer } from "./textLayer";
+import { estimatedSizes } from "./pageSizes";
 import { WhenIdle } from "./whenIdle";
 import type { RawItem } from "./textItems";
 import type {
@@ -142,7 +143,11 @@ export class DocumentEngine implements EngineApi {
   #task: PDFDocumentLoadingTask | null = null;
   #doc: PDFDocumentProxy | null = null;
   #used = false;
-  #sizes: PageSize[] = [];
+  /** Sizes of the pages loaded so far; the others are estimated from them. */
+  #measured: (PageSize | undefined)[] = [];
+  #sizes: readonly PageSize[] = [];
+  readonly #sizeListeners = new Set<() => void>();
+  #sizesChangedTimer: ReturnType<typeof setTimeout> | null = null;
   #sizesKnown: Promise<void> = Promise.resolve();
   readonly #pages = new Map<number, Promise<PDFPageProxy>>();
   readonly #text = new BoundedCache<number, PageTextContent>(TEXT_CACHE_PAGES);
@@ -176,8 +181,9 @@ export class DocumentEngine implements EngineApi {
       doc = await task.promise;
       if (this.#task !== task) throw new Error("The document was closed while it was opening.");
       this.#doc = doc;
-      const first = sizeOf(await this.getPage(1));
-      this.#sizes = new Array<PageSize>(doc.numPages).fill(first);
+      this.#measured = new Array<PageSize | undefined>(doc.numPages);
+      await this.getPage(1);
+      this.#sizes = estimatedSizes(this.#measured);
     } catch (err) {
       throw translateOpenError(err);
     }
@@ -204,20 +210,49 @@ export class DocumentEngine implements EngineApi {
 
   #firstDrawn: () => void = () => undefined;
 
+  /**
+   * Settles once the document's first drawing has ended, however it ended; null until one is asked
+   * for. Drawings asked for meanwhile (the other pages in view) wait for it, so the worker gives
+   * the first picture its whole time instead of sharing it out.
+   */
+  #firstDrawing: Promise<void> | null = null;
+
   // Pages are measured a batch at a time, so that the first renders are not queued behind
-  // thousands of page loads in the worker.
+  // thousands of page loads in the worker. Each loaded page brings its size (see getPage); a page
+  // that cannot be loaded keeps its estimate.
   async #measureAll(doc: PDFDocumentProxy): Promise<void> {
-    const first = this.#sizes[0];
-    const measured: PageSize[] = [first];
     for (let start = 2; start <= doc.numPages; start += MEASURE_BATCH) {
       if (this.#doc !== doc) return;
       const end = Math.min(doc.numPages, start + MEASURE_BATCH - 1);
-      const batch = await Promise.all(
-        Array.from({ length: end - start + 1 }, (_, i) => this.getPage(start + i).then(sizeOf, () => first)),
+      await Promise.all(
+        Array.from({ length: end - start + 1 }, (_, i) => this.getPage(start + i).catch(() => undefined)),
       );
-      measured.push(...batch);
     }
-    if (this.#doc === doc) this.#sizes = measured;
+    this.#publishSizes(doc);
+  }
+
+  /** A loaded page's size replaces its estimate; listeners hear of it once per turn of the event loop. */
+  #learnSize(doc: PDFDocumentProxy, n: number, page: PDFPageProxy): void {
+    if (this.#doc !== doc || this.#measured[n - 1]) return;
+    this.#measured[n - 1] = sizeOf(page);
+    if (this.#sizesChangedTimer !== null) return;
+    this.#sizesChangedTimer = setTimeout(() => this.#publishSizes(doc), 0);
+  }
+
+  #publishSizes(doc: PDFDocumentProxy): void {
+    if (this.#sizesChangedTimer !== null) clearTimeout(this.#sizesChangedTimer);
+    this.#sizesChangedTimer = null;
+    if (this.#doc !== doc) return;
+    const next = estimatedSizes(this.#measured);
+    const old = this.#sizes;
+    this.#sizes = next;
+    const changed = next.some((size, i) => size.width !== old[i]?.width || size.height !== old[i]?.height);
+    if (changed) for (const listener of [...this.#sizeListeners]) listener();
+  }
+
+  onPageSizes(listener: () => void): () => void {
+    this.#sizeListeners.add(listener);
+    return () => this.#sizeListeners.delete(listener);
   }
 
   get pageCount(): number {
@@ -252,9 +287,12 @@ export class DocumentEngine implements EngineApi {
     if (cached) return cached;
     const promise = doc.getPage(n);
     this.#pages.set(n, promise);
-    promise.catch(() => {
-      if (this.#pages.get(n) === promise) this.#pages.delete(n);
-    });
+    promise.then(
+      (page) => this.#learnSize(doc, n, page),
+      () => {
+        if (this.#pages.get(n) === promise) this.#pages.delete(n);
+      },
+    );
     return promise;
   }
 
@@ -279,7 +317,12 @@ export class DocumentEngine implements EngineApi {
     let cancelled = false;
     let engineTask: EngineRenderTask | null = null;
     this.#idle.begin();
+    const first = this.#firstDrawing;
     const promise = (async () => {
+      if (first) {
+        await first;
+        if (cancelled) throw new RenderCancelledError();
+      }
       const page = await this.getPage(n);
       const hide = new Set(options.hidden ?? []);
       if (options.hideMarkup) {
@@ -334,11 +377,12 @@ export class DocumentEngine implements EngineApi {
         offscreen.height = 0;
       }
     })();
-    // However the first drawing ends, the other pages are measured after it.
-    promise.then(
+    // However the first drawing ends, the other pages are drawn and measured after it.
+    const ended = promise.then(
       () => this.#firstDrawn(),
       () => this.#firstDrawn(),
     );
+    this.#firstDrawing ??= ended;
     promise.finally(() => this.#idle.end()).catch(() => undefined);
     return {
       promise,
@@ -537,7 +581,12 @@ export class DocumentEngine implements EngineApi {
     this.#password = undefined;
     this.#texts = null;
     this.#sizes = [];
+    this.#measured = [];
+    if (this.#sizesChangedTimer !== null) clearTimeout(this.#sizesChangedTimer);
+    this.#sizesChangedTimer = null;
+    this.#sizeListeners.clear();
     this.#sizesKnown = Promise.resolve();
+    this.#firstDrawing = null;
     await task?.destroy();
   }
 }

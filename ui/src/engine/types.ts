@@ -98,6 +98,11 @@ export interface EngineApi {
   open(source: FileSource, options?: OpenOptions): Promise<void>;
   readonly pageCount: number;
   whenPageSizesKnown(): Promise<void>;
+  /**
+   * Calls the listener whenever sizes of pages not measured before became known; until then
+   * getPageSize answers an estimate. Answers the function that stops the calls.
+   */
+  onPageSizes(listener: () => void): () => void;
   getPageSize(n: number): PageSize;
   getPageGeometry(n: number): Promise<PageGeometry> | PageGeometry;
   renderPage(

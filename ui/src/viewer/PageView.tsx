@@ -122,23 +122,16 @@ export function PageView(props: PageViewProps) {
     scroller.addEventListener("wheel", onWheel, { passive: false });
     scroller.addEventListener("copy", handleCopy);
 
-    let alive = true;
-    // Sizes are final only once every source has measured its pages; after each change of the
-    // page list the wait starts again, so pages inserted from other files get theirs too.
-    const awaitSizes = () => {
-      const list = doc.pages;
-      doc.whenPageSizesKnown().then(
-        () => {
-          if (alive && doc.pages === list) model.setPages(viewPagesOf(doc), "sizes");
-        },
-        () => undefined,
-      );
-    };
-    awaitSizes();
-    const unsubscribe = doc.subscribe(() => {
-      model.setPages(viewPagesOf(doc), "edit");
-      awaitSizes();
+    // Pages not measured yet are laid out with estimated sizes; real ones arrive a batch at a
+    // time (or when a page is loaded to be drawn) and are laid out once per frame.
+    let sizesFrame: number | null = null;
+    const stopSizes = doc.onPageSizes(() => {
+      sizesFrame ??= requestAnimationFrame(() => {
+        sizesFrame = null;
+        model.setPages(viewPagesOf(doc), "sizes");
+      });
     });
+    const unsubscribe = doc.subscribe(() => model.setPages(viewPagesOf(doc), "edit"));
 
     const controller: ViewerController = {
       zoomIn: () => model.zoomIn(),
@@ -153,7 +146,8 @@ export function PageView(props: PageViewProps) {
     scroller.focus({ preventScroll: true });
 
     return () => {
-      alive = false;
+      if (sizesFrame !== null) cancelAnimationFrame(sizesFrame);
+      stopSizes();
       unsubscribe();
       resizes.disconnect();
       scroller.removeEventListener("scroll", onScroll);

@@ -85,6 +85,11 @@ export class FakeEngine implements EngineApi {
 
   async whenPageSizesKnown(): Promise<void> {}
 
+  /** A fake's sizes are known from the start and never change. */
+  onPageSizes(): () => void {
+    return () => undefined;
+  }
+
   private page(n: number): FakePage {
     if (this.closed || this.pageCount === 0) throw new Error("No document is open.");
     const page = this.file.pages[n - 1];

@@ -93,7 +93,7 @@ describe("opening", () => {
     expect(result).toEqual(texts);
   });
 
-  test("a page that cannot be loaded keeps page 1's size; the others get theirs", async () => {
+  test("a page that cannot be loaded keeps the size of the page before it; the others get theirs", async () => {
     const result = await page.evaluate(async () => {
       const e = await window.korvia.openFixture("broken-page.pdf");
       const provisional = [1, 2, 3].map((n) => e.getPageSize(n));
@@ -110,9 +110,32 @@ describe("opening", () => {
     expect(result.final).toEqual([
       { width: 300, height: 400 },
       { width: 500, height: 200 },
-      { width: 300, height: 400 },
+      { width: 500, height: 200 },
     ]);
     expect(result.page3).not.toBe("loaded");
+  });
+
+  test("a page loaded before the measuring pass brings its size at once; pages after it are estimated from it", async () => {
+    const result = await page.evaluate(async () => {
+      const e = await window.korvia.openFixture("broken-page.pdf");
+      let sizesKnown = false;
+      void e.whenPageSizesKnown().then(() => (sizesKnown = true));
+      const heard = new Promise<void>((resolve) => e.onPageSizes(resolve));
+      await e.getPage(2);
+      await heard;
+      const sizes = [1, 2, 3].map((n) => e.getPageSize(n));
+      await e.close();
+      return { sizes, sizesKnown };
+    });
+    // No page was drawn, so the measuring pass has not run: page 2 was measured on its own.
+    expect(result).toEqual({
+      sizes: [
+        { width: 300, height: 400 },
+        { width: 500, height: 200 },
+        { width: 500, height: 200 },
+      ],
+      sizesKnown: false,
+    });
   });
 
   test("page operations check the page number and whether a document is open", async () => {

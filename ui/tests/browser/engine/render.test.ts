@@ -99,6 +99,50 @@ describe("rendering", () => {
     expect(result).toEqual({ keptAfterDrawing: 1, keptAfterPause: 0, same: true, inked: true });
   });
 
+  test.each([
+    { name: "finishes", first: 1, cancel: false, outcome: "drawn" },
+    { name: "is cancelled", first: 1, cancel: true, outcome: "RenderCancelledError" },
+    { name: "fails", first: 3, cancel: false, outcome: "failed" },
+  ])("a page asked for while the first drawing runs waits until it $name", async ({ first, cancel, outcome }) => {
+    const result = await page.evaluate(
+      async ({ first, cancel }) => {
+        const e = await window.korvia.openFixture("broken-page.pdf");
+        const settle = (task: { promise: Promise<void> }) =>
+          task.promise.then(
+            () => "drawn",
+            (err: Error) => (err.name === "RenderCancelledError" ? err.name : "failed"),
+          );
+        const firstTask = e.renderPage(first, 1, document.createElement("canvas"));
+        // For every load of another page: had the first drawing ended when it was asked for?
+        // A race against a resolved value answers that: a settled promise's reaction comes first.
+        const loadsOfOthers: Promise<boolean>[] = [];
+        const getPage = e.getPage.bind(e);
+        e.getPage = (n: number) => {
+          if (n !== first) {
+            const pending = {};
+            loadsOfOthers.push(
+              Promise.race([firstTask.promise, Promise.resolve(pending)]).then(
+                (won) => won !== pending,
+                () => true,
+              ),
+            );
+          }
+          return getPage(n);
+        };
+        const second = settle(e.renderPage(2, 1, document.createElement("canvas")));
+        if (cancel) firstTask.cancel();
+        const outcomes = [await settle(firstTask), await second];
+        const afterFirst = await Promise.all(loadsOfOthers);
+        await e.close();
+        return { afterFirst, outcomes };
+      },
+      { first, cancel },
+    );
+    expect(result.afterFirst.length).toBeGreaterThan(0);
+    expect(result.afterFirst.every(Boolean)).toBe(true);
+    expect(result.outcomes).toEqual([outcome, "drawn"]);
+  });
+
   test("render failures other than cancelling reach the caller", async () => {
     const outcome = await page.evaluate(async () => {
       const e = await window.korvia.openFixture("broken-page.pdf");

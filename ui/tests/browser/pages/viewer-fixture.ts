@@ -38,6 +38,7 @@ export class PaintingEngine implements EngineApi {
   private releaseSizes: () => void = () => undefined;
   private sizesKnown: Promise<void> = Promise.resolve();
   private heldRenders: (() => void)[] | null = null;
+  private readonly sizeListeners = new Set<() => void>();
 
   constructor(private readonly pages: FixturePage[]) {
     this.sizes = pages;
@@ -54,7 +55,19 @@ export class PaintingEngine implements EngineApi {
 
   finishSizes(): void {
     if (this.finalSizes) this.sizes = this.finalSizes;
+    for (const listener of [...this.sizeListeners]) listener();
     this.releaseSizes();
+  }
+
+  /** Brings the real size of one page (1-based) ahead of the others. */
+  measure(n: number): void {
+    this.sizes = this.sizes.map((size, i) => (i === n - 1 ? this.pages[i] : size));
+    for (const listener of [...this.sizeListeners]) listener();
+  }
+
+  onPageSizes(listener: () => void): () => void {
+    this.sizeListeners.add(listener);
+    return () => this.sizeListeners.delete(listener);
   }
 
   /** Renders asked for from now on paint only at releaseRenders(). */

@@ -15,9 +15,18 @@ async function start(): Promise<void> {
   const doc = new EditableDocument({ engine, source: await memoryFileSource(bytes, name) });
   const session = new DocumentSession(doc, createDisplaySwitches(null));
   const initial = { page: 1, offset: 0, zoomMode: "custom", scale: 1 };
+  // The sizes the engine answered at the moment page 1's picture was first shown.
+  const sizesAtFirstPicture = new Promise<{ width: number; height: number }[]>((resolve) => {
+    const observer = new MutationObserver(() => {
+      if (!document.querySelector('.page-tile[data-page="1"] canvas.page-canvas.shown')) return;
+      observer.disconnect();
+      resolve(Array.from({ length: engine.pageCount }, (_, i) => engine.getPageSize(i + 1)));
+    });
+    observer.observe(document.body, { subtree: true, childList: true, attributes: true, attributeFilter: ["class"] });
+  });
   createRoot(document.getElementById("root")!).render(<PageView session={session} initialPosition={initial} />);
   Object.assign(window, {
-    viewerTest: { doc, viewerState: session.viewerState, controller: () => session.viewer.get() },
+    viewerTest: { doc, viewerState: session.viewerState, controller: () => session.viewer.get(), sizesAtFirstPicture },
   });
 }
 

@@ -153,6 +153,19 @@ describe("document changes", () => {
   });
 });
 
+test("a page measured ahead of the others is laid out with its size at once, pages after it with an estimate", async () => {
+  const initial = { page: 1, offset: 0, zoomMode: "custom", scale: 0.25 };
+  const page = await open("sizes=612x792,612x396,612x396,612x792&holdSizes=1&initial=" + encodeURIComponent(JSON.stringify(initial)));
+  const heights = () => page.$$eval(".page-tile", (tiles) => tiles.map((t) => (t as HTMLElement).offsetHeight));
+  expect(await heights()).toEqual([264, 264, 264, 264]);
+  await inPage(page, "t.engine.measure(2);");
+  // At zoom 0.25, 792 points are 264 pixels and 396 are 132; the fake estimates the unmeasured
+  // pages with page 1's size.
+  await expect.poll(heights).toEqual([264, 132, 264, 264]);
+  await inPage(page, "t.engine.finishSizes();");
+  await expect.poll(heights).toEqual([264, 132, 132, 264]);
+});
+
 describe("tiles", () => {
   test("canvases render at the layout scale, fade in, and follow a zoom change later", async () => {
     const page = await open("pages=2&initial=" + encodeURIComponent(JSON.stringify({ page: 1, offset: 0, zoomMode: "custom", scale: 1 })));
