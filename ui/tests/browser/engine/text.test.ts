@@ -137,6 +137,38 @@ describe("page text", () => {
     expect(texts).toEqual(["Page 300 of 300\n", ...Array.from({ length: 300 }, (_, i) => `Page ${i + 1} of 300\n`)]);
   });
 
+  test.each([
+    { name: "starts once the first batch has come back", fails: false },
+    { name: "that cannot start leaves every page to the document", fails: true },
+  ])("the second text worker $name", async ({ fails }) => {
+    await serveFixture(page, "many-300.pdf", manyPageFile(300));
+    const result = await page.evaluate(async (fails) => {
+      const k = window.korvia;
+      const texts = new k.TextStore();
+      // What the document had read when the helper was asked for: nothing while page 1 is drawn.
+      const storedWhenAsked: number[] = [];
+      const e = k.createDocumentEngine({
+        texts,
+        textHelper: () => {
+          storedWhenAsked.push(texts.bytes);
+          if (fails) throw new Error("no second worker");
+          return k.textHelperWorker();
+        },
+      });
+      await e.open(k.recordingSource(await k.fixture("many-300.pdf")));
+      await e.renderPage(1, 0.5, document.createElement("canvas")).promise;
+      await e.whenTextRead();
+      const all = await Promise.all(Array.from({ length: 300 }, (_, i) => e.getTextContent(i + 1)));
+      await e.close();
+      return { asked: storedWhenAsked.length, readBefore: storedWhenAsked[0] > 0, texts: all.map((t) => t.text) };
+    }, fails);
+    expect(result).toEqual({
+      asked: 1,
+      readBefore: true,
+      texts: Array.from({ length: 300 }, (_, i) => `Page ${i + 1} of 300\n`),
+    });
+  });
+
   test("the clean-up after a pause waits while the text pass reads, and comes once it is done", async () => {
     await serveFixture(page, "many-1000.pdf", manyPageFile(1000));
     const result = await page.evaluate(async () => {

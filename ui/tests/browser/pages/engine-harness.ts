@@ -1,6 +1,7 @@
 // Exposes the document engine to browser tests, which drive it through page.evaluate.
 import { EditableDocument } from "../../../src/document/editableDocument";
 import * as engine from "../../../src/engine";
+import { textHelperWorker } from "../../../src/engine/pdfjs";
 import { FileRangeTransport } from "../../../src/engine/rangeTransport";
 import type { FileSource } from "../../../src/engine";
 
@@ -64,7 +65,7 @@ function pixelStats(canvas: HTMLCanvasElement, rect?: [number, number, number, n
   return { white, other };
 }
 
-const api = { ...engine, fixture, recordingSource, openFixture, openDocumentFixture, errorOf, pixelStats, FileRangeTransport };
+const api = { ...engine, fixture, recordingSource, openFixture, openDocumentFixture, errorOf, pixelStats, FileRangeTransport, textHelperWorker };
 export type KorviaHarness = typeof api;
 (window as unknown as { korvia: typeof api }).korvia = api;
 document.body.dataset.ready = "true";
