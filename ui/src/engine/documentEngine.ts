@@ -16,6 +16,7 @@ import {
   type PDFPageProxy,
   type PageTextsDocument,
   type PDFWorker,
+  type OpenParameters,
 } from "./pdfjs";
 import { FileRangeTransport, RANGE_CHUNK_SIZE } from "./rangeTransport";
 import { readSplit } from "./splitReads";
@@ -94,8 +95,14 @@ function normalizeRotation(degrees: number): number {
   return ((Math.round(degrees) % 360) + 360) % 360;
 }
 
-function loadDocument(transport: FileRangeTransport, password: string | undefined, worker: PDFWorker): PDFDocumentLoadingTask {
-  return pdfjs.getDocument({
+function loadDocument(
+  transport: FileRangeTransport,
+  password: string | undefined,
+  worker: PDFWorker,
+  textOnly = false,
+): PDFDocumentLoadingTask {
+  const params: OpenParameters = {
+    korviaTextOnly: textOnly,
     range: transport,
     password,
     rangeChunkSize: RANGE_CHUNK_SIZE,
@@ -111,7 +118,8 @@ function loadDocument(transport: FileRangeTransport, password: string | undefine
     standardFontDataUrl: resourceUrl("standard_fonts"),
     iccUrl: resourceUrl("iccs"),
     wasmUrl: resourceUrl("wasm"),
-  });
+  };
+  return pdfjs.getDocument(params);
 }
 
 async function pageTextOf(page: PDFPageProxy): Promise<PageTextContent> {
@@ -482,7 +490,7 @@ export class DocumentEngine implements EngineApi {
       readRange: (start, end, into) => source.readRange(start, end, into),
     };
     const opened = (async () => {
-      const task = loadDocument(await FileRangeTransport.create(reads), this.#password, this.#helperWorker());
+      const task = loadDocument(await FileRangeTransport.create(reads), this.#password, this.#helperWorker(), true);
       if (this.#doc !== doc || pass.stopped) {
         await task.destroy();
         return;

@@ -5,6 +5,7 @@ import { mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { PdfBuilder, buildDocument } from "../../../../tools/fixtures/pdfBuilder.mjs";
+import { swappedType1File } from "./type1Font";
 import { fixturesDir, manyPageFile, openEnginePage, pageTreeFile, popplerText, serveFixture, type KorviaHarness } from "./helpers";
 
 declare const window: Window & { korvia: KorviaHarness };
@@ -251,6 +252,17 @@ function directFontsFile(): string {
   writeFileSync(path, pb.build(buildDocument(pb, pages).catalog));
   return path;
 }
+
+test("a document opened for its text only reads a Type1 font's own encoding as one opened for drawing", async () => {
+  await serveFixture(page, "swapped-type1.pdf", swappedType1File());
+  const texts = await page.evaluate(async () => {
+    const k = window.korvia;
+    const bytes = await k.fixture("swapped-type1.pdf");
+    return { drawing: await k.engineTexts(bytes, false, [0]), textOnly: await k.engineTexts(bytes, true, [0]) };
+  });
+  // Codes 97 and 98 name /beta and /alpha in the program's encoding (poppler reads the same).
+  expect(texts).toEqual({ drawing: ["βα"], textOnly: ["βα"] });
+});
 
 test("fonts written into the pages: identical dictionaries share one loaded font, a different one gets its own", async () => {
   await serveFixture(page, "direct-fonts.pdf", directFontsFile());
