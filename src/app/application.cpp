@@ -19,6 +19,7 @@
 #include "platform/data_protection.hpp"
 #include "platform/linux/system_info.hpp"
 #include "printing/print_worker.hpp"
+#include "window/bench_log.hpp"
 #include "window/ui_assets.hpp"
 #include "window/ui_scheme.hpp"
 #include "window/window_commands.hpp"
@@ -160,12 +161,15 @@ void Application::on_activate(GApplication*, gpointer self) {
 void Application::first_launch(const std::vector<std::string>& arguments,
                                const std::optional<std::filesystem::path>& cwd) {
   started_ = true;
+  window::bench_mark("command-line");
   build_window();
   set_up(arguments, cwd);
+  window::bench_mark("set-up");
 }
 
 void Application::build_window() {
   WebKitWebContext* context = webkit_web_context_get_default();
+  window::bench_mark("web-context");
   commands::file_handles::load_web_extension(context,
                                              platform::executable_dir() / kWebExtensionFolder);
   window::register_ui_scheme(context);
@@ -182,6 +186,7 @@ void Application::build_window() {
   }
 
   window_ = std::make_unique<window::MainWindow>(app_.get(), context, automation);
+  window::bench_mark("web-view");
   // A dialog or question left open would keep the application running after its window is gone,
   // and the worker waiting on it with it: closing the window answers them as cancelled.
   g_signal_connect(

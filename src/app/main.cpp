@@ -6,6 +6,7 @@
 #include "app/application.hpp"
 #include "base/glib_ptr.hpp"
 #include "printing/print_worker.hpp"
+#include "window/bench_log.hpp"
 
 extern "C" const char korvia_ui_bundle_start[];
 extern "C" const char korvia_ui_bundle_end[];
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
   if (argc > 1 && std::string_view(argv[1]) == "--print-worker") {
     return korvia::printing::run_print_worker(STDIN_FILENO, STDOUT_FILENO);
   }
+  korvia::window::bench_mark("main");
   if (!register_ui_bundle()) return 1;
   return korvia::run_process(argc, argv);
 }

@@ -3,11 +3,24 @@
 #include <cstdlib>
 
 #include "platform/linux/window_helpers.hpp"
+#include "window/bench_log.hpp"
 #include "window/ui_assets.hpp"
 
 namespace korvia::window {
 
 namespace {
+
+void set_feature(WebKitSettings* settings, const char* identifier, bool enabled) {
+  WebKitFeatureList* features = webkit_settings_get_all_features();
+  for (gsize i = 0; i < webkit_feature_list_get_length(features); ++i) {
+    WebKitFeature* feature = webkit_feature_list_get(features, i);
+    if (g_strcmp0(webkit_feature_get_identifier(feature), identifier) == 0) {
+      webkit_settings_set_feature_enabled(settings, feature, enabled);
+      break;
+    }
+  }
+  webkit_feature_list_unref(features);
+}
 
 bool is_ui_uri(const char* uri) {
   static const std::string prefix = std::string(kUiScheme) + "://" + kUiHost + "/";
@@ -25,6 +38,11 @@ MainWindow::MainWindow(GtkApplication* app, WebKitWebContext* context, bool auto
       settings.get(), std::getenv("KORVIA_CONSOLE") != nullptr);
   // Copying goes through the user's copy event; page scripts get no clipboard access of their own.
   webkit_settings_set_javascript_can_access_clipboard(settings.get(), FALSE);
+  // The window stays hidden until the UI has drawn its first frame, and a hidden page's timers
+  // would otherwise fire only on whole-second boundaries, holding back everything the start-up
+  // schedules with a timer (a file named at launch among it). Once shown, a hidden (minimised)
+  // window's page is throttled again as usual.
+  set_feature(settings.get(), "HiddenPageDOMTimerThrottling", false);
 
   web_view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings",
                                            settings.get(), "is-controlled-by-automation",
@@ -74,7 +92,13 @@ void MainWindow::install_drop_target() {
 }
 
 void MainWindow::load(const std::string& uri) {
-  if (web_view_ != nullptr) webkit_web_view_load_uri(web_view_, uri.c_str());
+  if (web_view_ == nullptr) return;
+  webkit_web_view_load_uri(web_view_, uri.c_str());
+  bench_mark("load-started");
+  // Realising the hidden window sets up its drawing (the GL context) now, while the web
+  // processes start, rather than when the UI asks for the window with its first frame drawn.
+  gtk_widget_realize(GTK_WIDGET(window_));
+  bench_mark("window-realized");
 }
 
 void MainWindow::emit_event(const std::string& name, const nlohmann::json& payload) {
@@ -93,10 +117,13 @@ void MainWindow::emit_event(const std::string& name, const nlohmann::json& paylo
 
 void MainWindow::show(const char* by) {
   if (window_ == nullptr) return;
-  if (std::getenv("KORVIA_BENCH") != nullptr && !gtk_widget_get_visible(GTK_WIDGET(window_))) {
+  if (bench_logging() && !gtk_widget_get_visible(GTK_WIDGET(window_))) {
     g_printerr("korvia-bench window-shown %" G_GINT64_FORMAT " by=%s\n", g_get_real_time(), by);
   }
   gtk_window_present(window_);
+  if (web_view_ != nullptr) {
+    set_feature(webkit_web_view_get_settings(web_view_), "HiddenPageDOMTimerThrottling", true);
+  }
 }
 
 bool MainWindow::is_visible() const {

@@ -4,14 +4,15 @@
 // screenshot holds that much red. Screenshots take time themselves, so both programs are measured
 // with the same coarse clock; the figure is the ratio of the medians.
 //
-// Usage: node tools/bench/first-page.mjs EXE RUNS   (DISPLAY and the session bus set by the caller)
+// Usage: node tools/bench/first-page.mjs EXE RUNS [OTHER_EXE]   (DISPLAY and the session bus set by
+// the caller). OTHER_EXE, another build of ours (an older one, say), is measured in the same rounds.
 
 import { spawn, spawnSync } from "node:child_process";
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { mkdtempSync, openSync, closeSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 
-const [exe, runsText] = process.argv.slice(2);
+const [exe, runsText, otherExe] = process.argv.slice(2);
 const runs = Number(runsText ?? 5);
 const SAMPLE = 4; // every SAMPLE-th pixel of every SAMPLE-th row is counted
 // The private display's screen (tools/bench/private-display.bash).
@@ -76,15 +77,51 @@ function nudgeWindows(pid, row) {
   for (const window of windows) spawnSync("xdotool", ["windowmove", window, "0", String(row)]);
 }
 
-/** Milliseconds from starting `command` to the red page on the screen. */
-async function timeToPage(command, args, env) {
+/**
+ * Our program's own launch steps from its KORVIA_BENCH log (stderr), in milliseconds after
+ * `startedAtUs` (wall clock, µs): its start-up marks, the window shown, and the first time the UI
+ * sent each of the commands that open a file and keep its place.
+ */
+function launchSteps(logText, startedAtUs) {
+  const steps = {};
+  const at = (name, us) => {
+    if (!(name in steps)) steps[name] = (Number(us) - startedAtUs) / 1000;
+  };
+  for (const line of logText.split("\n")) {
+    const [tag, kind, us, rest] = line.split(" ");
+    if (tag !== "korvia-bench") continue;
+    if (kind === "mark") at(rest, us);
+    else if (kind === "window-shown") at("window-shown", us);
+    else if (kind === "command") {
+      const name = rest.replace(/^\/+/, "").split(/[/?]/)[0];
+      if (["take_pending_files", "stat_file", "open_file_handle", "position_set"].includes(name)) at(name, us);
+    }
+  }
+  return steps;
+}
+
+/**
+ * Milliseconds from starting `command` to the red page on the screen, and with `logPath` our
+ * program's launch steps from its log. Both programs are polled the same way.
+ */
+async function timeToPage(command, args, env, logPath) {
+  const startedAtUs = Date.now() * 1000;
   const started = performance.now();
-  const child = spawn(command, args, { env, stdio: "ignore", detached: true });
+  const log = logPath ? openSync(logPath, "w") : "ignore";
+  const child = spawn(command, args, {
+    env: logPath ? { ...env, KORVIA_BENCH: "1" } : env,
+    stdio: ["ignore", "ignore", log],
+    detached: true,
+  });
+  if (logPath) closeSync(log);
   try {
     // A quarter of the block at the smallest zoom either program starts with is plenty.
     for (let poll = 0; performance.now() - started < TIMEOUT_MS; poll++) {
       nudgeWindows(child.pid, poll % 2);
-      if (redPixels() > 2000) return performance.now() - started;
+      if (redPixels() > 2000) {
+        const ms = performance.now() - started;
+        return { ms, steps: logPath ? launchSteps(readFileSync(logPath, "utf8"), startedAtUs) : {} };
+      }
       if (child.exitCode !== null) throw new Error(`${command} exited with ${child.exitCode}`);
     }
     throw new Error(`${command}: the page was not on the screen within ${TIMEOUT_MS} ms`);
@@ -108,21 +145,26 @@ const work = mkdtempSync(join(tmpdir(), "korvia-first-page-"));
 try {
   const file = join(work, "red-page.pdf");
   redPagePdf(file);
-  const results = { ours: [], evince: [] };
+  const results = { ours: [], evince: [], other: [], steps: [] };
   // One unmeasured launch each first, so both run with warm caches.
   for (let run = 0; run <= runs; run++) {
     const env = {
       ...process.env,
       XDG_CONFIG_HOME: join(work, `config${run}`),
       XDG_DATA_HOME: join(work, `data${run}`),
-      XDG_CACHE_HOME: join(work, `cache${run}`),
+      // One cache folder for every run (the unmeasured first one fills it), as a user's is: shader
+      // and other caches stay warm, while settings and data start empty each time.
+      XDG_CACHE_HOME: join(work, "cache"),
       GDK_BACKEND: "x11",
     };
-    const ours = await timeToPage(exe, [file], env);
+    const ours = await timeToPage(exe, [file], env, join(work, `ours${run}.log`));
     const evince = await timeToPage("evince", [file], env);
+    const other = otherExe ? await timeToPage(otherExe, [file], { ...env, XDG_CACHE_HOME: join(work, "cache-other") }) : null;
     if (run > 0) {
-      results.ours.push(ours);
-      results.evince.push(evince);
+      results.ours.push(ours.ms);
+      results.evince.push(evince.ms);
+      if (other) results.other.push(other.ms);
+      results.steps.push(ours.steps);
     }
   }
   const ours = median(results.ours);
@@ -133,6 +175,21 @@ try {
     `first_page_on_screen_ms median=${ours.toFixed(0)} ${range(results.ours)} runs=${results.ours.length} ` +
       `(evince ${evince.toFixed(0)}; target <= evince = ${evince.toFixed(0)}: ${verdict}; warm caches, ` +
       `screenshot polling of a one-page red file)`,
+  );
+  if (results.other.length) {
+    const other = median(results.other);
+    console.log(
+      `first_page_on_screen_other_ms median=${other.toFixed(0)} ${range(results.other)} runs=${results.other.length} ` +
+        `(${otherExe}; ratio to evince ${(other / evince).toFixed(2)})`,
+    );
+  }
+  // Where our launch spends its time: the median of each step over the runs that logged it.
+  const names = [...new Set(results.steps.flatMap((steps) => Object.keys(steps)))];
+  const medians = names
+    .map((name) => ({ name, ms: median(results.steps.map((steps) => steps[name]).filter((v) => v !== undefined)) }))
+    .sort((a, b) => a.ms - b.ms);
+  console.log(
+    `first_page_on_screen_steps_ms ${medians.map(({ name, ms }) => `${name}=${ms.toFixed(0)}`).join(" ")} page_on_screen=${ours.toFixed(0)}`,
   );
   console.log(
     `first_page_on_screen_ratio median=${(ours / evince).toFixed(2)} runs=${results.ours.length} (ours / evince; target <= 1.00: ${verdict})`,

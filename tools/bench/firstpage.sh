@@ -6,7 +6,8 @@
 # screenshot in its place, since without the configure events one sends our window keeps showing
 # the first frame it drew (see nudgeWindows there).
 #
-# Usage: bash tools/bench/firstpage.sh [runs]   (KORVIA_EXE overrides the executable)
+# Usage: bash tools/bench/firstpage.sh [runs]   (KORVIA_EXE overrides the executable; KORVIA_EXE_OTHER
+# names another build measured in the same rounds, for before/after figures)
 set -euo pipefail
 
 root="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -17,4 +18,4 @@ command -v evince >/dev/null || { echo "firstpage.sh: evince is not installed (t
 
 source "$root/tools/bench/private-display.bash"
 
-node "$root/tools/bench/first-page.mjs" "$exe" "$runs"
+node "$root/tools/bench/first-page.mjs" "$exe" "$runs" ${KORVIA_EXE_OTHER:+"$KORVIA_EXE_OTHER"}

@@ -4,6 +4,9 @@
 # The host prints "korvia-bench window-shown <µs since 1970> by=<ui|watchdog>" on stderr when
 # KORVIA_BENCH is set and the window first becomes visible: by=ui when the UI layer asked with
 # window_show after drawing its first frame, by=watchdog when the 3-second watchdog had to.
+# The host's start-up marks ("korvia-bench mark <µs> <step>": main, command-line, web-context,
+# web-view, load-started, window-realized, set-up) are reported too, as medians after process
+# start, so the figure comes with where its time went.
 # Runs on a private Xvfb and D-Bus bus, so it works headless and never meets a running instance.
 #
 # Usage: tools/bench/startup.sh [runs]   (KORVIA_EXE overrides the executable)
@@ -20,6 +23,8 @@ export GDK_BACKEND=x11 KORVIA_BENCH=1
 
 times=()
 by_watchdog=0
+steps="$work/steps"
+: >"$steps"
 for run in $(seq "$runs"); do
   log="$work/run$run.log"
   start_us=$(date +%s%6N)
@@ -39,6 +44,7 @@ for run in $(seq "$runs"); do
     continue
   fi
   shown_us=$(awk '{print $3}' <<<"$line")
+  awk -v s="$start_us" '$1 == "korvia-bench" && $2 == "mark" { print $4, int(($3 - s) / 1000) }' "$log" >>"$steps"
   [[ "$line" == *"by=watchdog"* ]] && by_watchdog=$((by_watchdog + 1))
   times+=($(((shown_us - start_us) / 1000)))
 done
@@ -52,3 +58,11 @@ else
   median=$(((sorted[n / 2 - 1] + sorted[n / 2]) / 2))
 fi
 echo "startup_ms median=$median min=${sorted[0]} max=${sorted[n - 1]} runs=$n shown_by_watchdog=$by_watchdog"
+# One line of step medians in launch order: "startup_steps_ms main=.. command-line=.. ...".
+if [[ -s "$steps" ]]; then
+  awk '{ ms[$1] = ms[$1] " " $2 } END { for (s in ms) print s ms[s] }' "$steps" |
+    while read -r step values; do
+      sorted_step=($(tr ' ' '\n' <<<"$values" | sort -n))
+      echo "${sorted_step[${#sorted_step[@]} / 2]} $step"
+    done | sort -n | awk '{ line = line " " $2 "=" $1 } END { print "startup_steps_ms" line }'
+fi

@@ -13,7 +13,8 @@ import type { SaveRoutine } from "./save/saveRoutine";
 import { App } from "./shell/App";
 import { createAppShell, followMarkupBar, markupFeatures, printFeatures, sources } from "./shell/appShell";
 import { DocumentView } from "./shell/DocumentView";
-import { runCloseGuard } from "./shell/startup";
+import { receiveLaunchFiles, runCloseGuard } from "./shell/startup";
+import { sharedWorker } from "./engine/pdfjs";
 import { configureTextAssets, fetchedTextAssets } from "./text";
 import { Messages } from "./state/messages";
 import { createHostUpdater, openFilePaths } from "./update/hostUpdater";
@@ -42,6 +43,9 @@ const shell = createAppShell({
   },
 });
 followMarkupBar(markupTools, shell.features);
+// Files named at launch start opening now, and the engine's worker starts loading its script,
+// while the first screen renders.
+receiveLaunchFiles(shell, () => void sharedWorker());
 const updater = createHostUpdater(() => openFilePaths(shell.tabs.tabs), messages.showToast);
 // Installing restarts the program: every tab with unsaved changes is asked about first.
 updater.setInstallGuard(() => runCloseGuard(shell));

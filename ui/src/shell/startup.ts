@@ -38,6 +38,21 @@ export function runCloseGuard(shell: Shell): Promise<boolean> {
   return shell.tabs.guardWindowClose();
 }
 
+/**
+ * Files named at launch, and those a later launch hands over. Called as soon as the shell exists,
+ * before the first screen is rendered, so a file's opening runs beside that render; `onFiles` runs
+ * first whenever files arrive (the app starts the engine's worker there).
+ */
+export function receiveLaunchFiles(shell: Shell, onFiles: () => void = () => {}): () => void {
+  const open = (paths: readonly string[]) => {
+    if (paths.length === 0) return;
+    onFiles();
+    shell.openPaths(paths);
+  };
+  takePendingFiles().then(open, warn("take_pending_files"));
+  return onOpenFiles(open);
+}
+
 export function startShell(shell: Shell): () => void {
   const stops: (() => void)[] = [];
 
@@ -54,11 +69,10 @@ export function startShell(shell: Shell): () => void {
   }, warn("platform_info"));
 
   afterFirstFrame(() => {
+    // Read back by the launch benchmark.
+    performance.mark("korvia-first-frame");
     showWindow().catch(warn("showing the window"));
   });
-
-  takePendingFiles().then((paths) => shell.openPaths(paths), warn("take_pending_files"));
-  stops.push(onOpenFiles((paths) => shell.openPaths(paths)));
 
   isWindowMaximized().then((maximized) => shell.chrome.set({ maximized }), warn("window_is_maximized"));
   stops.push(onMaximizedChange((maximized) => shell.chrome.set({ maximized })));

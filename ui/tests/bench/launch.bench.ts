@@ -21,6 +21,7 @@ interface Marks {
   domContentLoaded: number;
   loadEnd: number;
   firstPaint: number | null;
+  firstFrame: number | null;
 }
 
 let app: RunningApp | undefined;
@@ -36,11 +37,13 @@ async function marks(running: RunningApp): Promise<Marks> {
       .exec<Marks | null>(
         `const nav = performance.getEntriesByType("navigation")[0];
          if (!nav || nav.loadEventEnd === 0) return null;
+         if (performance.getEntriesByName("korvia-first-frame").length === 0) return null;
          const paint = performance.getEntriesByType("paint").find((p) => p.name === "first-paint")
            ?? performance.getEntriesByType("paint")[0];
          return { origin: performance.timeOrigin, responseEnd: nav.responseEnd, domInteractive: nav.domInteractive,
                   domContentLoaded: nav.domContentLoadedEventEnd, loadEnd: nav.loadEventEnd,
-                  firstPaint: paint ? paint.startTime : null };`,
+                  firstPaint: paint ? paint.startTime : null,
+                  firstFrame: performance.getEntriesByName("korvia-first-frame")[0]?.startTime ?? null };`,
       )
       .catch(() => null);
     if (got) return got;
@@ -56,6 +59,7 @@ it("splits launch time into its steps", async () => {
     "HTML to scripts run (parse and run)": [],
     "scripts run to load event": [],
     "process start to first paint": [],
+    "process start to the UI's first frame (window_show asked)": [],
   };
   for (let run = 0; run < RUNS; run++) {
     app = await startApp();
@@ -66,6 +70,9 @@ it("splits launch time into its steps", async () => {
     steps["HTML to scripts run (parse and run)"].push(m.domContentLoaded - m.responseEnd);
     steps["scripts run to load event"].push(m.loadEnd - m.domContentLoaded);
     if (m.firstPaint !== null) steps["process start to first paint"].push(m.origin + m.firstPaint - started);
+    if (m.firstFrame !== null) {
+      steps["process start to the UI's first frame (window_show asked)"].push(m.origin + m.firstFrame - started);
+    }
     await app.close();
     app = undefined;
   }

@@ -7,7 +7,8 @@
 import { spawnSync } from "node:child_process";
 import { openSync, readSync, closeSync } from "node:fs";
 import { afterAll, beforeAll, it } from "vitest";
-import { startBenchApp, type BenchApp } from "./app";
+import { readFileSync } from "node:fs";
+import { startBenchApp, webProcessPid, type BenchApp } from "./app";
 import { WorkFolder, writePayloadPdf } from "./files";
 import { closeTabAndSettle, waitFirstPage } from "./probes";
 import { median, report } from "./report";
@@ -22,12 +23,47 @@ let app: BenchApp | undefined;
 let path: string;
 let size: number;
 let readByProgram = 0;
+let engineFetch: number | undefined;
+
+/** Bytes the web process has read so far (its preads through readInto among them). */
+function webProcessReadBytes(pid: number): number {
+  const match = readFileSync(`/proc/${pid}/io`, "utf8").match(/^rchar:\s+(\d+)/m);
+  if (!match) throw new Error(`no rchar for process ${pid}`);
+  return Number(match[1]);
+}
+
+/**
+ * The engine's own reading of the file the program opened: after the first page it fetches the
+ * rest in the background through the range transport. Samples what the web process has read and
+ * answers MB/s between a quarter and three quarters of the file, or undefined when the fetch was
+ * past its first quarter before sampling began or did not reach three quarters within a minute.
+ */
+async function engineFetchMBps(pid: number, base: number): Promise<number | undefined> {
+  const quarter = base + size / 4;
+  const threeQuarters = base + (3 * size) / 4;
+  const end = performance.now() + 60000;
+  let from: number | undefined;
+  while (performance.now() < end) {
+    const read = webProcessReadBytes(pid);
+    const now = performance.now();
+    if (from === undefined) {
+      if (read >= threeQuarters) return undefined;
+      if (read >= quarter) from = now;
+    } else if (read >= threeQuarters) {
+      return size / 2 / MB / ((now - from) / 1000);
+    }
+    await new Promise((resolve) => setTimeout(resolve, 2));
+  }
+  return undefined;
+}
 
 beforeAll(async () => {
   work = new WorkFolder();
   path = work.file("big.pdf");
   size = writePayloadPdf(path, PAYLOAD);
   app = await startBenchApp({ args: [path] });
+  const pid = webProcessPid(app);
+  engineFetch = await engineFetchMBps(pid, webProcessReadBytes(pid));
   // The program opens the file in a tab and its engine goes on fetching the whole file in the
   // background; closing the tab stops that, so the channel carries only the passes below.
   await waitFirstPage(app, path);
@@ -76,6 +112,27 @@ function rawPreadMBps(range: number): number {
         filled += got;
       }
       if (filled !== want) throw new Error(`pread at ${offset}: ${filled} of ${want} bytes`);
+    }
+    return size / MB / ((performance.now() - started) / 1000);
+  } finally {
+    closeSync(fd);
+  }
+}
+
+/**
+ * A raw pread loop that keeps the whole file, as the engine does (its worker holds every byte of
+ * the document in one array): 4 MiB reads into one fresh array of the file's size. Unlike the
+ * reused buffer above, every page of it is touched for the first time; answers MB/s.
+ */
+function rawPreadKeptMBps(): number {
+  const fd = openSync(path, "r");
+  try {
+    const started = performance.now();
+    const whole = Buffer.allocUnsafeSlow(size);
+    for (let filled = 0; filled < size; ) {
+      const got = readSync(fd, whole, filled, Math.min(4 << 20, size - filled), filled);
+      if (got === 0) throw new Error(`pread at ${filled}: the file ended early`);
+      filled += got;
     }
     return size / MB / ((performance.now() - started) / 1000);
   } finally {
@@ -184,6 +241,20 @@ it("reads a 1 GiB file by ranges through the file handle, beside a raw pread loo
     const rawMedian = median(raw);
     const target = { compare: ">=" as const, limit: rawMedian * share, basis: `${share * 100} % of raw pread` };
     report({ name: `read_raw_pread_${label}_MBps`, samples: raw, note: "pread loop into one buffer, page cache warm" });
+    if (label === "256k") {
+      const kept = rawPreadKeptMBps();
+      report({
+        name: "read_raw_pread_kept_MBps",
+        samples: [kept],
+        note: "pread loop in 4 MiB reads into one fresh array of the file's size, as a reader keeping the whole file",
+      });
+      report({
+        name: "read_engine_background_MBps",
+        samples: engineFetch === undefined ? [] : [engineFetch],
+        beside: { "raw pread 256 KiB": rawMedian, "raw pread kept": kept },
+        note: "the engine fetching the opened file through its transport after the first page (one run; the web process's reads from 1/4 to 3/4 of the file)",
+      });
+    }
     report({ name: `read_handle_${label}_MBps`, samples: reused, beside: { "raw pread": rawMedian }, target, note: "readInto into one reused array" });
     report({
       name: `read_handle_transport_${label}_MBps`,

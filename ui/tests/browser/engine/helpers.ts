@@ -6,6 +6,7 @@ import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import type { Browser, Page } from "playwright-core";
 import { PdfBuilder } from "../../../../tools/fixtures/pdfBuilder.mjs";
+import { writePayloadPdf } from "../../bench/files";
 import { openPage } from "../harness";
 
 export type { KorviaHarness } from "../pages/engine-harness";
@@ -20,6 +21,13 @@ export async function openEnginePage(browser: Browser): Promise<Page> {
 }
 
 /** Writes an n-page document into a temporary folder with the fixture generator. */
+/** A one-page document carrying `bytes` of random payload no page uses. */
+export function payloadFile(bytes: number): string {
+  const out = join(mkdtempSync(join(tmpdir(), "korvia-engine-")), "payload.pdf");
+  writePayloadPdf(out, bytes);
+  return out;
+}
+
 export function manyPageFile(n: number): string {
   const out = join(mkdtempSync(join(tmpdir(), "korvia-engine-")), `many-${n}.pdf`);
   execFileSync("node", [join(root, "tools/fixtures/generate.mjs"), "--many", String(n), out]);

@@ -1,7 +1,7 @@
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import type { Browser, Page } from "playwright-core";
 import { launchBrowser } from "../harness";
-import { manyPageFile, openEnginePage, pageTreeFile, serveFixture, type Kid, type KorviaHarness } from "./helpers";
+import { manyPageFile, openEnginePage, payloadFile, pageTreeFile, serveFixture, type Kid, type KorviaHarness } from "./helpers";
 
 declare const window: Window & { korvia: KorviaHarness };
 
@@ -12,6 +12,7 @@ beforeAll(async () => {
   page = await openEnginePage(browser);
   await serveFixture(page, "many.pdf", manyPageFile(2001));
   await serveFixture(page, "many-8001.pdf", manyPageFile(8001));
+  await serveFixture(page, "payload.pdf", payloadFile(20 << 20));
 });
 afterAll(async () => {
   await browser?.close();
@@ -226,30 +227,57 @@ describe("opening", () => {
 
   test("range buffers the worker is done with are filled again for later ranges of the same length", async () => {
     const result = await page.evaluate(async () => {
-      const k = window.korvia;
-      const bytes = await k.fixture("many-8001.pdf");
-      // Fills the buffer it is given, as the host's file source does.
-      const reads: { start: number; end: number; into: number | null }[] = [];
-      const e = k.createDocumentEngine();
-      await e.open({
-        name: "many-8001.pdf",
-        size: bytes.length,
-        key: "reuse",
-        readRange: async (start: number, end: number, into?: Uint8Array) => {
-          reads.push({ start, end, into: into ? into.length : null });
-          const out = into ?? new Uint8Array(end - start);
-          out.set(bytes.subarray(start, end));
-          return out;
-        },
-      });
-      const texts: string[] = [];
-      for (const n of [2000, 4000, 6000, 8000]) texts.push((await e.getTextContent(n)).text);
-      return { texts, reads };
+      const { engine, reads, whole } = await window.korvia.openRecorded("payload.pdf", "reuse");
+      await whole;
+      return { text: (await engine.getTextContent(1)).text, reads };
     });
-    expect(result.texts).toEqual(["Page 2000 of 8001\n", "Page 4000 of 8001\n", "Page 6000 of 8001\n", "Page 8000 of 8001\n"]);
+    expect(result.text).toBe("Payload\n");
     const refilled = result.reads.filter((r) => r.into !== null);
     expect(refilled.length).toBeGreaterThan(0);
     for (const r of refilled) expect(r.into).toBe(r.end - r.start);
+  });
+
+  test("the rest of the file is fetched in runs of missing chunks, not chunk by chunk", async () => {
+    const result = await page.evaluate(async () => {
+      const { engine, reads, size, whole } = await window.korvia.openRecorded("many-8001.pdf", "ahead");
+      await whole;
+      return { reads: reads.map((r): [number, number] => [r.start, r.end]), size, text: (await engine.getTextContent(8000)).text };
+    });
+    // About 2.9 MB: 12 chunks of 256 KiB, so every run of missing chunks fits in one 4 MiB read.
+    expect(Math.ceil(result.size / 262144)).toBe(12);
+    expect(result.text).toBe("Page 8000 of 8001\n");
+    const sorted = [...result.reads].sort((a, b) => a[0] - b[0]);
+    let at = 0;
+    for (const [start, end] of sorted) {
+      expect(start).toBeLessThanOrEqual(at); // none left out
+      expect(end - start).toBeLessThanOrEqual(4194304);
+      at = Math.max(at, end);
+    }
+    expect(at).toBe(result.size);
+    // Chunk by chunk, each background read would begin where the one before it ended.
+    for (let i = 1; i < result.reads.length; i++) expect(result.reads[i][0]).not.toBe(result.reads[i - 1][1]);
+  });
+
+  test("opening a file of many chunks and fetching the rest in the background reads each byte once", async () => {
+    const result = await page.evaluate(async () => {
+      const { engine, reads, size, whole } = await window.korvia.openRecorded("payload.pdf", "once");
+      await whole;
+      // Once the last range has been handed to the worker (a task later), a round trip to the worker
+      // comes back after any range it asked for on taking it.
+      await new Promise((resolve) => setTimeout(resolve, 0));
+      await engine.getTextContent(1);
+      return { reads: reads.map((r): [number, number] => [r.start, r.end]), size };
+    });
+    // 20 MiB and a little: more than 80 chunks of 256 KiB.
+    expect(result.size).toBeGreaterThan(80 * 262144);
+    expect(result.reads.filter(([start]) => start === 0)).toEqual([[0, 262144]]);
+    const sorted = [...result.reads].sort((a, b) => a[0] - b[0]);
+    let at = 0;
+    for (const [start, end] of sorted) {
+      expect(start).toBe(at); // neither read twice nor left out
+      at = end;
+    }
+    expect(at).toBe(result.size);
   });
 
   test("a short read, as from a file changed on disk, fails the request with a message that says so", async () => {

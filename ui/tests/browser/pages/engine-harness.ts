@@ -37,6 +37,37 @@ async function openFixture(name: string, password?: string, options: engine.Docu
   return e;
 }
 
+/**
+ * A fixture opened with the engine through a source that records every range read (and the length
+ * of the buffer it was given to fill, if any); `whole` settles once the reads cover the file.
+ */
+async function openRecorded(name: string, key: string) {
+  const bytes = await fixture(name);
+  const reads: { start: number; end: number; into: number | null }[] = [];
+  const covered = (): number => {
+    let at = 0;
+    for (const r of [...reads].sort((a, b) => a.start - b.start)) if (r.start <= at) at = Math.max(at, r.end);
+    return at;
+  };
+  let wholeRead: () => void = () => {};
+  const whole = new Promise<void>((resolve) => (wholeRead = resolve));
+  const e = engine.createDocumentEngine();
+  await e.open({
+    name,
+    size: bytes.length,
+    key,
+    // Fills the buffer it is given, as the host's file source does.
+    async readRange(start, end, into) {
+      reads.push({ start, end, into: into ? into.length : null });
+      if (covered() === bytes.length) wholeRead();
+      const out = into ?? new Uint8Array(end - start);
+      out.set(bytes.subarray(start, end));
+      return out;
+    },
+  });
+  return { engine: e, reads, size: bytes.length, whole };
+}
+
 /** A fixture opened with the engine and wrapped in the document model (which searches it). */
 async function openDocumentFixture(name: string) {
   const bytes = await fixture(name);
@@ -83,6 +114,7 @@ const api = {
   fixture,
   recordingSource,
   openFixture,
+  openRecorded,
   openDocumentFixture,
   errorOf,
   pixelStats,
