@@ -16,6 +16,7 @@ import {
   type PDFPageProxy,
   type PageTextsDocument,
   type PDFWorker,
+  type OpenParameters,
 } from "./pdfjs";
 import { FileRangeTransport, RANGE_CHUNK_SIZE } from "./rangeTransport";
 import { readSplit } from "./splitReads";
@@ -95,8 +96,14 @@ function normalizeRotation(degrees: number): number {
   return ((Math.round(degrees) % 360) + 360) % 360;
 }
 
-function loadDocument(transport: FileRangeTransport, password: string | undefined, worker: PDFWorker): PDFDocumentLoadingTask {
-  return pdfjs.getDocument({
+function loadDocument(
+  transport: FileRangeTransport,
+  password: string | undefined,
+  worker: PDFWorker,
+  textOnly = false,
+): PDFDocumentLoadingTask {
+  const params: OpenParameters = {
+    korviaTextOnly: textOnly,
     range: transport,
     password,
     rangeChunkSize: RANGE_CHUNK_SIZE,
@@ -112,7 +119,8 @@ function loadDocument(transport: FileRangeTransport, password: string | undefine
     standardFontDataUrl: resourceUrl("standard_fonts"),
     iccUrl: resourceUrl("iccs"),
     wasmUrl: resourceUrl("wasm"),
-  });
+  };
+  return pdfjs.getDocument(params);
 }
 
 async function pageTextOf(page: PDFPageProxy): Promise<PageTextContent> {
@@ -137,6 +145,8 @@ export interface DocumentEngineOptions {
   readonly texts?: TextStore;
   /** How long the engine waits without work before giving back what it keeps; ENGINE_IDLE_MS by default. */
   readonly idleMs?: number;
+  /** The second worker long documents read part of their text with; the shared text helper by default. */
+  readonly textHelper?: () => PDFWorker;
 }
 
 export class DocumentEngine implements EngineApi {
@@ -162,10 +172,12 @@ export class DocumentEngine implements EngineApi {
   /** The second opening of the document that reads part of the text, while the pass runs. */
   #helperTask: PDFDocumentLoadingTask | null = null;
   #helper: (PDFDocumentProxy & PageTextsDocument) | null = null;
+  readonly #helperWorker: () => PDFWorker;
   readonly #idle: WhenIdle;
 
   constructor(options: DocumentEngineOptions = {}) {
     this.#store = options.texts ?? sessionTexts;
+    this.#helperWorker = options.textHelper ?? textHelperWorker;
     this.#idle = new WhenIdle(() => this.#letGo(), options.idleMs ?? ENGINE_IDLE_MS);
   }
 
@@ -476,7 +488,15 @@ export class DocumentEngine implements EngineApi {
     const texts = this.#texts;
     if (!texts || this.#pass || texts.complete) return;
     const doc = this.#openDoc() as PDFDocumentProxy & PageTextsDocument;
+    // The helper's start (its script, its own opening of the document, its reads) would compete
+    // with page 1 and the first pages asked for: it begins once a batch has come back.
+    let helperWanted = doc.numPages >= TEXT_HELPER_MIN_PAGES;
+    let answered = 0;
     const pass = new TextPass(texts, async (pages) => {
+      if (helperWanted && answered > 0) {
+        helperWanted = false;
+        this.#openTextHelper(doc, pass);
+      }
       // A batch is work: the document's clean-up waits for it, or the next batch reloads what
       // the clean-up gave back.
       this.#idle.begin();
@@ -487,6 +507,7 @@ export class DocumentEngine implements EngineApi {
           (indices) => doc.korviaPageTexts(indices),
           helper && ((indices) => helper.korviaPageTexts(indices)),
         );
+        answered += 1;
         return answers.map((answer) =>
           "error" in answer ? new Error(answer.error) : extractText(answer.items).pageText,
         );
@@ -496,7 +517,6 @@ export class DocumentEngine implements EngineApi {
     });
     this.#pass = pass;
     pass.start();
-    if (doc.numPages >= TEXT_HELPER_MIN_PAGES) this.#openTextHelper(doc, pass);
   }
 
   /**
@@ -514,7 +534,7 @@ export class DocumentEngine implements EngineApi {
       readRange: (start, end, into) => source.readRange(start, end, into),
     };
     const opened = (async () => {
-      const task = loadDocument(await FileRangeTransport.create(reads), this.#password, textHelperWorker());
+      const task = loadDocument(await FileRangeTransport.create(reads), this.#password, this.#helperWorker(), true);
       if (this.#doc !== doc || pass.stopped) {
         await task.destroy();
         return;

@@ -1,5 +1,6 @@
 // The PDF engine's main-thread bundle (patched by tools/patch-engine.mjs) and its one shared worker.
 import type * as PdfjsApi from "pdfjs-dist";
+import type { DocumentInitParameters } from "pdfjs-dist/types/src/display/api";
 import type { RawItem } from "./textItems";
 // @ts-ignore -- build output of tools/patch-engine.mjs, typed through pdfjs-dist's declarations
 import * as patchedBundle from "./generated/pdf.patched.mjs";
@@ -12,6 +13,12 @@ export type {
   PDFWorker,
   RenderTask as EngineRenderTask,
 } from "pdfjs-dist";
+
+/**
+ * Opening parameters with our engine patch's option: `korviaTextOnly` marks an opening that is only
+ * read for its text, so its fonts are not prepared for drawing.
+ */
+export type OpenParameters = DocumentInitParameters & { readonly korviaTextOnly?: boolean };
 
 /** One page's answer to PageTextsDocument.korviaPageTexts. */
 export type PageTextsAnswer = { readonly items: RawItem[] } | { readonly error: string };

@@ -74,11 +74,15 @@ export function writeManyPagePdf(path: string, pages: number): void {
 
 /**
  * Copies a PDF with a comment line appended after its end, so the copy's content differs from
- * every other copy's and the program keeps nothing from an earlier one.
+ * every other copy's and the program keeps nothing from an earlier one. The program knows a file
+ * by its first MiB and its size, so beyond 1 MiB only the size tells copies apart: every copy
+ * gets a length of its own (tags of the same length would give copies of the same size).
  */
+let copiesMade = 0;
 export function distinctCopy(from: string, to: string, tag: string): void {
   copyFileSync(from, to);
-  appendFileSync(to, `%${tag}\n`);
+  copiesMade += 1;
+  appendFileSync(to, `%${tag}${" ".repeat(copiesMade)}\n`);
 }
 
 /** Real manuals from Debian's documentation packages (see tools/install-deps.sh), when installed. */

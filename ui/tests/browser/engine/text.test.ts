@@ -5,6 +5,7 @@ import { mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { PdfBuilder, buildDocument } from "../../../../tools/fixtures/pdfBuilder.mjs";
+import { swappedType1File } from "./type1Font";
 import { fixturesDir, manyPageFile, openEnginePage, pageTreeFile, popplerText, serveFixture, type KorviaHarness } from "./helpers";
 
 declare const window: Window & { korvia: KorviaHarness };
@@ -137,6 +138,38 @@ describe("page text", () => {
     expect(texts).toEqual(["Page 300 of 300\n", ...Array.from({ length: 300 }, (_, i) => `Page ${i + 1} of 300\n`)]);
   });
 
+  test.each([
+    { name: "starts once the first batch has come back", fails: false },
+    { name: "that cannot start leaves every page to the document", fails: true },
+  ])("the second text worker $name", async ({ fails }) => {
+    await serveFixture(page, "many-300.pdf", manyPageFile(300));
+    const result = await page.evaluate(async (fails) => {
+      const k = window.korvia;
+      const texts = new k.TextStore();
+      // What the document had read when the helper was asked for: nothing while page 1 is drawn.
+      const storedWhenAsked: number[] = [];
+      const e = k.createDocumentEngine({
+        texts,
+        textHelper: () => {
+          storedWhenAsked.push(texts.bytes);
+          if (fails) throw new Error("no second worker");
+          return k.textHelperWorker();
+        },
+      });
+      await e.open(k.recordingSource(await k.fixture("many-300.pdf")));
+      await e.renderPage(1, 0.5, document.createElement("canvas")).promise;
+      await e.whenTextRead();
+      const all = await Promise.all(Array.from({ length: 300 }, (_, i) => e.getTextContent(i + 1)));
+      await e.close();
+      return { asked: storedWhenAsked.length, readBefore: storedWhenAsked[0] > 0, texts: all.map((t) => t.text) };
+    }, fails);
+    expect(result).toEqual({
+      asked: 1,
+      readBefore: true,
+      texts: Array.from({ length: 300 }, (_, i) => `Page ${i + 1} of 300\n`),
+    });
+  });
+
   test("the clean-up after a pause waits while the text pass reads, and comes once it is done", async () => {
     await serveFixture(page, "many-1000.pdf", manyPageFile(1000));
     const result = await page.evaluate(async () => {
@@ -219,6 +252,17 @@ function directFontsFile(): string {
   writeFileSync(path, pb.build(buildDocument(pb, pages).catalog));
   return path;
 }
+
+test("a document opened for its text only reads a Type1 font's own encoding as one opened for drawing", async () => {
+  await serveFixture(page, "swapped-type1.pdf", swappedType1File());
+  const texts = await page.evaluate(async () => {
+    const k = window.korvia;
+    const bytes = await k.fixture("swapped-type1.pdf");
+    return { drawing: await k.engineTexts(bytes, false, [0]), textOnly: await k.engineTexts(bytes, true, [0]) };
+  });
+  // Codes 97 and 98 name /beta and /alpha in the program's encoding (poppler reads the same).
+  expect(texts).toEqual({ drawing: ["βα"], textOnly: ["βα"] });
+});
 
 test("fonts written into the pages: identical dictionaries share one loaded font, a different one gets its own", async () => {
   await serveFixture(page, "direct-fonts.pdf", directFontsFile());

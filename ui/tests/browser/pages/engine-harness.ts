@@ -1,6 +1,7 @@
 // Exposes the document engine to browser tests, which drive it through page.evaluate.
 import { EditableDocument } from "../../../src/document/editableDocument";
 import * as engine from "../../../src/engine";
+import { pdfjs, textHelperWorker, type OpenParameters, type PageTextsDocument } from "../../../src/engine/pdfjs";
 import { FileRangeTransport } from "../../../src/engine/rangeTransport";
 import type { FileSource } from "../../../src/engine";
 
@@ -95,7 +96,32 @@ function pixelStats(canvas: HTMLCanvasElement, rect?: [number, number, number, n
   return { white, other };
 }
 
-const api = { ...engine, fixture, recordingSource, openFixture, openRecorded, openDocumentFixture, errorOf, pixelStats, FileRangeTransport };
+/** The texts of a document's pages straight from the engine, opened for drawing or for its text only. */
+async function engineTexts(bytes: Uint8Array, textOnly: boolean, pageIndices: readonly number[]) {
+  const params: OpenParameters = { data: bytes.slice(), korviaTextOnly: textOnly, worker: textHelperWorker() };
+  const task = pdfjs.getDocument(params);
+  const doc = (await task.promise) as unknown as PageTextsDocument;
+  try {
+    const answers = await doc.korviaPageTexts(pageIndices);
+    return answers.map((a) => ("error" in a ? a.error : a.items.map((i) => ("str" in i ? i.str : "")).join("")));
+  } finally {
+    await task.destroy();
+  }
+}
+
+const api = {
+  ...engine,
+  fixture,
+  recordingSource,
+  openFixture,
+  openRecorded,
+  openDocumentFixture,
+  errorOf,
+  pixelStats,
+  FileRangeTransport,
+  textHelperWorker,
+  engineTexts,
+};
 export type KorviaHarness = typeof api;
 (window as unknown as { korvia: typeof api }).korvia = api;
 document.body.dataset.ready = "true";
