@@ -1,9 +1,11 @@
-// Feeds the engine a FileSource by byte ranges: the first 256 KiB up front, the rest on request.
+// Feeds the engine a FileSource by byte ranges: the first and the last 256 KiB up front (the header,
+// and the cross-reference table and trailer every open reads next), the rest on request.
 import { pdfjs } from "./pdfjs";
+import { RANGE_CHUNK_SIZE, tailRange } from "./chunks";
 import { RangeBufferPool } from "./rangeBuffers";
 import type { FileSource } from "./types";
 
-export const RANGE_CHUNK_SIZE = 262144;
+export { RANGE_CHUNK_SIZE } from "./chunks";
 
 interface FailableTransport {
   /** Added by our engine patch: rejects the reader waiting for the range that begins at `begin`. */
@@ -26,19 +28,27 @@ export class FileRangeTransport extends pdfjs.PDFDataRangeTransport {
   readonly #source: FileSource;
   readonly #buffers: RangeBufferPool;
   #aborted = false;
+  /** Read by our engine patch: sent to the worker with the open request. */
+  readonly korviaTail: { begin: number; bytes: Uint8Array } | null;
 
-  private constructor(source: FileSource, initial: Uint8Array) {
+  private constructor(source: FileSource, initial: Uint8Array, tail: { begin: number; bytes: Uint8Array } | null) {
     super(source.size, initial);
     this.#source = source;
     this.#buffers = new RangeBufferPool(source.size);
     this.#buffers.loaded(0, initial.length);
+    this.korviaTail = tail;
+    if (tail) this.#buffers.loaded(tail.begin, tail.begin + tail.bytes.length);
   }
 
-  /** Reads the first range (the whole file when smaller) and builds the transport. */
+  /** Reads the first range (the whole file when smaller) and the last, and builds the transport. */
   static async create(source: FileSource): Promise<FileRangeTransport> {
     try {
-      const initial = await readExactly(source, 0, Math.min(RANGE_CHUNK_SIZE, source.size));
-      return new FileRangeTransport(source, initial);
+      const tail = tailRange(source.size);
+      const [initial, tailBytes] = await Promise.all([
+        readExactly(source, 0, Math.min(RANGE_CHUNK_SIZE, source.size)),
+        tail ? readExactly(source, tail.begin, tail.end) : Promise.resolve(null),
+      ]);
+      return new FileRangeTransport(source, initial, tail && tailBytes ? { begin: tail.begin, bytes: tailBytes } : null);
     } catch (err) {
       source.release?.();
       throw err;
