@@ -6,7 +6,7 @@ import { statSync } from "node:fs";
 import { afterAll, beforeAll, it } from "vitest";
 import { startBenchApp, type BenchApp } from "./app";
 import { distinctCopy, WorkFolder, writeManyPagePdf } from "./files";
-import { armProbes, waitFirstPage } from "./probes";
+import { armProbes, closeTabAndSettle, waitFirstPage } from "./probes";
 import { median, report } from "./report";
 import { closeSearch, searchFor } from "./search";
 
@@ -29,6 +29,7 @@ beforeAll(async () => {
   const warm = copyOf("one.pdf");
   app = await startBenchApp({ args: [warm] });
   await waitFirstPage(app, warm);
+  await closeTabAndSettle(app);
 });
 
 afterAll(async () => {
@@ -67,6 +68,9 @@ it("opens, draws and extracts text", async () => {
         many.push(opened.ms);
         bytes.push(opened.bytes / MiB);
       }
+      // Each open is measured alone: a document left open would go on reading its text on the
+      // shared engine worker while the next one opens.
+      await closeTabAndSettle(app!);
     }
   }
   const oneMedian = median(one);
