@@ -95,10 +95,6 @@ void MainWindow::load(const std::string& uri) {
   if (web_view_ == nullptr) return;
   webkit_web_view_load_uri(web_view_, uri.c_str());
   bench_mark("load-started");
-  // Realising the hidden window sets up its drawing (the GL context) now, while the web
-  // processes start, rather than when the UI asks for the window with its first frame drawn.
-  gtk_widget_realize(GTK_WIDGET(window_));
-  bench_mark("window-realized");
 }
 
 void MainWindow::emit_event(const std::string& name, const nlohmann::json& payload) {

@@ -5,7 +5,7 @@
 # KORVIA_BENCH is set and the window first becomes visible: by=ui when the UI layer asked with
 # window_show after drawing its first frame, by=watchdog when the 3-second watchdog had to.
 # The host's start-up marks ("korvia-bench mark <µs> <step>": main, command-line, web-context,
-# web-view, load-started, window-realized, set-up) are reported too, as medians after process
+# web-view, load-started, set-up) are reported too, as medians after process
 # start, so the figure comes with where its time went.
 # Runs on a private Xvfb and D-Bus bus, so it works headless and never meets a running instance.
 #
