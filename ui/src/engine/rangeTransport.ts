@@ -1,7 +1,8 @@
-// Feeds the engine a FileSource by byte ranges: the first and the last 256 KiB up front (the header,
-// and the cross-reference table and trailer every open reads next), the rest on request.
+// Feeds the engine a FileSource by byte ranges: the first MiB and the last 256 KiB up front (the
+// header, the catalog and usually page 1, and the cross-reference table and trailer every open
+// reads next), the rest on request.
 import { pdfjs } from "./pdfjs";
-import { RANGE_CHUNK_SIZE, tailRange } from "./chunks";
+import { openingRanges } from "./chunks";
 import { RangeBufferPool } from "./rangeBuffers";
 import type { FileSource } from "./types";
 
@@ -43,9 +44,9 @@ export class FileRangeTransport extends pdfjs.PDFDataRangeTransport {
   /** Reads the first range (the whole file when smaller) and the last, and builds the transport. */
   static async create(source: FileSource): Promise<FileRangeTransport> {
     try {
-      const tail = tailRange(source.size);
+      const { first, tail } = openingRanges(source.size);
       const [initial, tailBytes] = await Promise.all([
-        readExactly(source, 0, Math.min(RANGE_CHUNK_SIZE, source.size)),
+        readExactly(source, first.begin, first.end),
         tail ? readExactly(source, tail.begin, tail.end) : Promise.resolve(null),
       ]);
       return new FileRangeTransport(source, initial, tail && tailBytes ? { begin: tail.begin, bytes: tailBytes } : null);

@@ -49,6 +49,29 @@ export function popplerText(file: string, page: number): string {
   });
 }
 
+/**
+ * A two-page file of about 7 MiB whose page 2 content stream lies after 6 MiB of filler and 1 MiB
+ * before the end: opening reads neither it nor anything near it.
+ */
+export function farContentFile(): string {
+  const pb = new PdfBuilder();
+  const root = pb.reserve();
+  const font = pb.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  const pageDict = (content: number) =>
+    `<< /Type /Page /Parent ${root} 0 R /MediaBox [0 0 200 100] /Resources << /Font << /F1 ${font} 0 R >> >> ` +
+    `/Contents ${content} 0 R >>`;
+  const first = pb.add(pageDict(pb.stream("", "BT /F1 12 Tf 20 50 Td (Page 1) Tj ET")));
+  // Reserved here so that page 2's dictionary is written before the filler.
+  const second = pb.reserve();
+  pb.stream("", Buffer.alloc(6 << 20, 0x20));
+  pb.set(second, pageDict(pb.stream("", "BT /F1 12 Tf 20 50 Td (Page 2) Tj ET")));
+  pb.stream("", Buffer.alloc(1 << 20, 0x20));
+  pb.set(root, `<< /Type /Pages /Kids [${first} 0 R ${second} 0 R] /Count 2 >>`);
+  const path = join(mkdtempSync(join(tmpdir(), "korvia-engine-")), "far.pdf");
+  writeFileSync(path, pb.build(pb.add(`<< /Type /Catalog /Pages ${root} 0 R >>`)));
+  return path;
+}
+
 /** A kid of the root: page n, or a node holding the pages listed, under its own /Count. */
 export type Kid = number | { readonly node: readonly number[] };
 

@@ -1,7 +1,16 @@
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import type { Browser, Page } from "playwright-core";
 import { launchBrowser } from "../harness";
-import { manyPageFile, openEnginePage, payloadFile, pageTreeFile, serveFixture, type Kid, type KorviaHarness } from "./helpers";
+import {
+  farContentFile,
+  manyPageFile,
+  openEnginePage,
+  payloadFile,
+  pageTreeFile,
+  serveFixture,
+  type Kid,
+  type KorviaHarness,
+} from "./helpers";
 
 declare const window: Window & { korvia: KorviaHarness };
 
@@ -13,6 +22,7 @@ beforeAll(async () => {
   await serveFixture(page, "many.pdf", manyPageFile(2001));
   await serveFixture(page, "many-8001.pdf", manyPageFile(8001));
   await serveFixture(page, "payload.pdf", payloadFile(20 << 20));
+  await serveFixture(page, "far.pdf", farContentFile());
 });
 afterAll(async () => {
   await browser?.close();
@@ -170,18 +180,18 @@ describe("opening", () => {
     });
   });
 
-  test("the file is read in 256 KiB ranges, the first one up front", async () => {
+  test("the file is read in ranges of whole 256 KiB chunks, the first MiB up front", async () => {
     const reads = await page.evaluate(async () => {
       const k = window.korvia;
-      const source = k.recordingSource(await k.fixture("many.pdf"));
+      const source = k.recordingSource(await k.fixture("many-8001.pdf"));
       const e = k.createDocumentEngine();
       await e.open(source);
       const atOpen = source.reads.length;
       await e.whenPageSizesKnown();
       return { first: source.reads[0], atOpen, all: source.reads, size: source.size };
     });
-    expect(reads.size).toBeGreaterThan(262144);
-    expect(reads.first).toEqual([0, 262144]);
+    expect(reads.size).toBeGreaterThan(2 * 1048576);
+    expect(reads.first).toEqual([0, 1048576]);
     for (const [start, end] of reads.all) {
       expect(start % 262144).toBe(0);
       expect(end === reads.size || (end - start) % 262144 === 0).toBe(true);
@@ -214,7 +224,8 @@ describe("opening", () => {
   test("a failed range read fails the open with an error instead of waiting", async () => {
     const result = await page.evaluate(async () => {
       const k = window.korvia;
-      const source = k.recordingSource(await k.fixture("many.pdf"), (start) => start > 0);
+      // Past the first MiB: the last range, read with the first, fails.
+      const source = k.recordingSource(await k.fixture("many-8001.pdf"), (start) => start > 0);
       const e = k.createDocumentEngine();
       return e.open(source).then(
         () => "opened",
@@ -225,27 +236,49 @@ describe("opening", () => {
     expect((result as { message: string }).message).toMatch(/^The document could not be opened: /);
   });
 
+  test("page 1 of a 2001-page file is drawn from the first range alone, with no read of its own", async () => {
+    const result = await page.evaluate(async () => {
+      const k = window.korvia;
+      const source = k.recordingSource(await k.fixture("many.pdf"));
+      const e = k.createDocumentEngine();
+      await e.open(source);
+      const canvas = document.createElement("canvas");
+      await e.renderPage(1, 1, canvas).promise;
+      return { reads: [...source.reads], size: source.size, ink: k.pixelStats(canvas).other };
+    });
+    // About 0.7 MB: page 1's content, the last page and the cross-reference table lie past the
+    // first 256 KiB, yet all within the first MiB.
+    expect(result.size).toBeGreaterThan(2 * 262144);
+    expect(result.size).toBeLessThan(1048576);
+    expect(result.reads).toEqual([[0, result.size]]);
+    expect(result.ink).toBeGreaterThan(0);
+  });
+
   test("a failed range read fails the text request; a later request reads it again", async () => {
     const result = await page.evaluate(async () => {
       const k = window.korvia;
-      // Page 400's content lies in the second 256 KiB range, which open leaves to background
-      // fetching; that read fails while `failing` is set.
+      const bytes = await k.fixture("far.pdf");
+      // Page 2's content lies 6 MiB into the file, where opening reads nothing; any read that
+      // covers it fails while `failing` is set.
+      const at = new TextDecoder("latin1").decode(bytes).indexOf("(Page 2)");
       let failing = true;
-      const source = k.recordingSource(await k.fixture("many.pdf"), (start) => failing && start === 262144);
+      const source = k.recordingSource(bytes, (start, end) => failing && start <= at && end > at);
       const e = k.createDocumentEngine();
       await e.open(source);
-      const first = await e.getTextContent(400).then(
+      const first = await e.getTextContent(2).then(
         (t) => `text ${t.text}`,
         (err: Error) => `error ${err.message}`,
       );
       failing = false;
-      const second = await e.getTextContent(400).then(
+      const second = await e.getTextContent(2).then(
         (t) => t.text,
         (err: Error) => `error ${err.message}`,
       );
-      return { first, second };
+      return { first, second, at };
     });
-    expect(result).toEqual({ first: "error Read failed at 262144", second: "Page 400 of 2001\n" });
+    expect(result.at).toBeGreaterThan(6 << 20);
+    expect(result.first).toMatch(/^error Read failed at \d+$/);
+    expect(result.second).toBe("Page 2\n");
   });
 
   test("range buffers the worker is done with are filled again for later ranges of the same length", async () => {
@@ -293,7 +326,7 @@ describe("opening", () => {
     });
     // 20 MiB and a little: more than 80 chunks of 256 KiB.
     expect(result.size).toBeGreaterThan(80 * 262144);
-    expect(result.reads.filter(([start]) => start === 0)).toEqual([[0, 262144]]);
+    expect(result.reads.filter(([start]) => start === 0)).toEqual([[0, 1048576]]);
     const sorted = [...result.reads].sort((a, b) => a[0] - b[0]);
     let at = 0;
     for (const [start, end] of sorted) {
@@ -306,21 +339,22 @@ describe("opening", () => {
   test("a short read, as from a file changed on disk, fails the request with a message that says so", async () => {
     const result = await page.evaluate(async () => {
       const k = window.korvia;
-      const bytes = await k.fixture("many.pdf");
-      // The read of the second range comes back short, as when the file shrank on disk meanwhile
-      // (page 400's content lies in that range).
+      const bytes = await k.fixture("far.pdf");
+      // The read that covers page 2's content comes back short, as when the file shrank on disk
+      // meanwhile.
+      const at = new TextDecoder("latin1").decode(bytes).indexOf("(Page 2)");
       const e = k.createDocumentEngine();
       await e.open({
-        name: "many.pdf",
+        name: "far.pdf",
         size: bytes.length,
         key: "cut",
-        readRange: async (start, end) => bytes.slice(start, start === 262144 ? start + 1000 : end),
+        readRange: async (start, end) => bytes.slice(start, start <= at && end > at ? start + 1000 : end),
       });
-      return e.getTextContent(400).then(
+      return e.getTextContent(2).then(
         (t) => `text ${t.text}`,
         (err: Error) => err.message,
       );
     });
-    expect(result).toMatch(/^The file changed while it was being read \(1000 of \d+ bytes at 262144\)\.$/);
+    expect(result).toMatch(/^The file changed while it was being read \(1000 of \d+ bytes at \d+\)\.$/);
   });
 });
