@@ -26,6 +26,7 @@ import { TextStore, type DocumentTexts } from "./textStore";
 import { buildTextLayer } from "./textLayer";
 import { estimatedSizes } from "./pageSizes";
 import { WhenIdle } from "./whenIdle";
+import { afterNextFrame } from "./nextFrame";
 import type { RawItem } from "./textItems";
 import type {
   DocumentInfo,
@@ -64,7 +65,10 @@ const MEASURE_BATCH = 64;
  * has it read the second half of every batch, so two cores extract text at once.
  */
 export const TEXT_HELPER_MIN_PAGES = 64;
-/** Measuring the other pages waits for the first drawing to end, or this long when none is asked for. */
+/**
+ * Measuring the other pages waits for the first drawing to end and reach the screen, or this long
+ * when none is asked for.
+ */
 export const MEASURE_DELAY_MS = 2000;
 
 /** The page text together with what the text layer needs. */
@@ -167,6 +171,8 @@ export class DocumentEngine implements EngineApi {
   readonly #store: TextStore;
   #texts: DocumentTexts | null = null;
   #pass: TextPass | null = null;
+  /** Set once a drawing has asked for the pass; it begins after that picture's frame. */
+  #passStart: Promise<void> | null = null;
   #source: FileSource | null = null;
   #password: string | undefined;
   /** The second opening of the document that reads part of the text, while the pass runs. */
@@ -206,8 +212,9 @@ export class DocumentEngine implements EngineApi {
   }
 
   /**
-   * Settles once a page has been drawn (or MEASURE_DELAY_MS passed), so that the work every page
-   * costs does not queue in the worker ahead of the first picture.
+   * Settles once a page has been drawn and had a frame to reach the screen (or MEASURE_DELAY_MS
+   * passed), so that the work every page costs neither queues in the worker ahead of the first
+   * picture nor holds back, on this thread, the frame that shows it.
    */
   #afterFirstDraw(): Promise<void> {
     return new Promise((resolve) => {
@@ -223,9 +230,10 @@ export class DocumentEngine implements EngineApi {
   #firstDrawn: () => void = () => undefined;
 
   /**
-   * Settles once the document's first drawing has ended, however it ended; null until one is asked
-   * for. Drawings asked for meanwhile (the other pages in view) wait for it, so the worker gives
-   * the first picture its whole time instead of sharing it out.
+   * Settles once the document's first drawing has ended, however it ended, and a frame has passed;
+   * null until one is asked for. Drawings asked for meanwhile (the other pages in view) wait for
+   * it, so the worker gives the first picture its whole time instead of sharing it out, and their
+   * start on this thread does not delay the frame that shows it.
    */
   #firstDrawing: Promise<void> | null = null;
 
@@ -382,19 +390,17 @@ export class DocumentEngine implements EngineApi {
         if (!target) throw new Error("The page could not get a drawing surface.");
         target.drawImage(offscreen, 0, 0);
         this.#keepDrawn(n, page);
-        // A page is on screen: the text is read meanwhile, for searching.
-        this.#startTextPass();
+        // A page is on screen: the text is read meanwhile, for searching, once the picture has
+        // had its frame.
+        this.#passStart ??= afterNextFrame().then(() => this.#startTextPass());
       } finally {
         offscreen.width = 0;
         offscreen.height = 0;
       }
     })();
     // However the first drawing ends, the other pages are drawn and measured after it.
-    const ended = promise.then(
-      () => this.#firstDrawn(),
-      () => this.#firstDrawn(),
-    );
-    this.#firstDrawing ??= ended;
+    const frame = () => afterNextFrame();
+    this.#firstDrawing ??= promise.then(frame, frame).then(() => this.#firstDrawn());
     promise.finally(() => this.#idle.end()).catch(() => undefined);
     return {
       promise,
@@ -477,7 +483,8 @@ export class DocumentEngine implements EngineApi {
 
   /** Settles once the background pass has read every page's text, or stopped; at once without one. */
   whenTextRead(): Promise<void> {
-    return this.#pass?.done ?? Promise.resolve();
+    if (this.#pass) return this.#pass.done;
+    return this.#passStart ? this.#passStart.then(() => this.#pass?.done) : Promise.resolve();
   }
 
   /**
@@ -596,6 +603,7 @@ export class DocumentEngine implements EngineApi {
     this.#idle.cancel();
     this.#pass?.stop();
     this.#pass = null;
+    this.#passStart = null;
     this.#closeTextHelper();
     this.#source = null;
     this.#password = undefined;

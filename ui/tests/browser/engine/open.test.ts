@@ -198,7 +198,7 @@ describe("opening", () => {
     }
   });
 
-  test("the other pages are measured only once page 1 is drawn, and then all of them", async () => {
+  test("the other pages are measured and drawn only once page 1 is drawn and its frame has passed", async () => {
     const result = await page.evaluate(async () => {
       const k = window.korvia;
       const e = k.createDocumentEngine();
@@ -210,14 +210,22 @@ describe("opening", () => {
         return getPage(n);
       };
       await new Promise((r) => setTimeout(r, 0));
-      await e.renderPage(1, 0.25, document.createElement("canvas")).promise;
+      const first = e.renderPage(1, 0.25, document.createElement("canvas")).promise;
+      const second = e.renderPage(2, 0.25, document.createElement("canvas")).promise;
+      await first;
       const beforeDrawn = [...loaded];
+      // The frame that shows page 1: its callbacks run before the engine's work after it.
+      await new Promise((r) => requestAnimationFrame(r));
+      const inFrame = [...loaded];
+      await second;
       await e.whenPageSizesKnown();
-      return { beforeDrawn, measured: new Set(loaded).size, count: e.pageCount };
+      return { beforeDrawn, inFrame, measured: new Set(loaded).size, count: e.pageCount };
     });
     // Page 1 alone: the background text pass reads its pages through the worker's batch message,
-    // not through page objects, and measuring at once would have asked for the first 64 pages.
+    // not through page objects; measuring at once would have asked for the first 64 pages, and
+    // drawing page 2 for page 2.
     expect(new Set(result.beforeDrawn)).toEqual(new Set([1]));
+    expect(new Set(result.inFrame)).toEqual(new Set([1]));
     expect(result.measured).toBe(result.count);
   });
 
