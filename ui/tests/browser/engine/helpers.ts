@@ -72,6 +72,60 @@ export function farContentFile(): string {
   return path;
 }
 
+/** How a two-page file ("Page 1", "Page 2") writes its cross-reference data. */
+export type XRefForm = "short lines" | "update" | "hybrid";
+
+/**
+ * A two-page file whose cross-reference data is written in one of the forms a strict reading of
+ * 20-byte table lines does not cover alone: lines of 19 bytes; an incremental update whose own
+ * table (with /Prev) replaces page 1's content with "Updated 1"; a table that leaves page 2's
+ * content to the cross-reference stream named by /XRefStm.
+ */
+export function xrefFormFile(form: XRefForm): string {
+  const pb = new PdfBuilder();
+  const root = pb.reserve();
+  const font = pb.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  const contents = [1, 2].map((n) => pb.stream("", `BT /F1 12 Tf 20 50 Td (Page ${n}) Tj ET`));
+  const pages = contents.map((c) =>
+    pb.add(
+      `<< /Type /Page /Parent ${root} 0 R /MediaBox [0 0 200 100] /Resources << /Font << /F1 ${font} 0 R >> >> /Contents ${c} 0 R >>`,
+    ),
+  );
+  pb.set(root, `<< /Type /Pages /Kids [${pages.map((p) => `${p} 0 R`).join(" ")}] /Count 2 >>`);
+  const catalog = pb.add(`<< /Type /Catalog /Pages ${root} 0 R >>`);
+  let text = pb.build(catalog).toString("latin1");
+  const size = catalog + 1;
+  const line = (offset: number) => `${String(offset).padStart(10, "0")} 00000 n \n`;
+  if (form === "short lines") text = text.replace(/^(\d{10} \d{5} [nf]) \n/gm, "$1\n");
+  if (form === "update") {
+    const prev = Number(/startxref\n(\d+)/.exec(text)![1]);
+    const objAt = text.length;
+    text += `${contents[0]} 0 obj\n<< /Length 39 >>\nstream\nBT /F1 12 Tf 20 50 Td (Updated 1) Tj ET\nendstream\nendobj\n`;
+    const xrefAt = text.length;
+    text +=
+      `xref\n0 1\n0000000000 65535 f \n${contents[0]} 1\n${line(objAt)}` +
+      `trailer\n<< /Size ${size} /Root ${catalog} 0 R /Prev ${prev} >>\nstartxref\n${xrefAt}\n%%EOF\n`;
+  }
+  if (form === "hybrid") {
+    const offsets = Array.from({ length: size - 1 }, (_, i) => text.indexOf(`\n${i + 1} 0 obj\n`) + 1);
+    const hidden = contents[1];
+    text = text.slice(0, text.indexOf("xref\n"));
+    const streamAt = text.length;
+    const off = offsets[hidden - 1];
+    const entry = String.fromCharCode(1, (off >>> 24) & 255, (off >>> 16) & 255, (off >>> 8) & 255, off & 255, 0, 0);
+    text += `${size} 0 obj\n<< /Type /XRef /Size ${size + 1} /W [1 4 2] /Index [${hidden} 1] /Length 7 >>\nstream\n${entry}\nendstream\nendobj\n`;
+    const xrefAt = text.length;
+    offsets.push(streamAt);
+    const run = (from: number, to: number) => `${from} ${to - from}\n${offsets.slice(from - 1, to - 1).map(line).join("")}`;
+    text +=
+      `xref\n0 1\n0000000000 65535 f \n${run(1, hidden)}${run(hidden + 1, size + 1)}` +
+      `trailer\n<< /Size ${size + 1} /Root ${catalog} 0 R /XRefStm ${streamAt} >>\nstartxref\n${xrefAt}\n%%EOF\n`;
+  }
+  const path = join(mkdtempSync(join(tmpdir(), "korvia-engine-")), `xref-${form.replace(" ", "-")}.pdf`);
+  writeFileSync(path, Buffer.from(text, "latin1"));
+  return path;
+}
+
 /** A kid of the root: page n, or a node holding the pages listed, under its own /Count. */
 export type Kid = number | { readonly node: readonly number[] };
 

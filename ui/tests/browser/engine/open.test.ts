@@ -8,8 +8,10 @@ import {
   payloadFile,
   pageTreeFile,
   serveFixture,
+  xrefFormFile,
   type Kid,
   type KorviaHarness,
+  type XRefForm,
 } from "./helpers";
 
 declare const window: Window & { korvia: KorviaHarness };
@@ -242,6 +244,22 @@ describe("opening", () => {
     });
     expect(result).toMatchObject({ name: "InvalidDocumentError" });
     expect((result as { message: string }).message).toMatch(/^The document could not be opened: /);
+  });
+
+  test.each([
+    { form: "short lines", texts: ["Page 1\n", "Page 2\n"] },
+    { form: "update", texts: ["Updated 1\n", "Page 2\n"] },
+    { form: "hybrid", texts: ["Page 1\n", "Page 2\n"] },
+  ] as { form: XRefForm; texts: string[] }[])("a file whose cross-reference data has $form opens with its pages' texts", async ({ form, texts }) => {
+    const name = `xref-${form.replace(" ", "-")}.pdf`;
+    await serveFixture(page, name, xrefFormFile(form));
+    const result = await page.evaluate(async (fixture) => {
+      const e = await window.korvia.openFixture(fixture);
+      const read = [(await e.getTextContent(1)).text, (await e.getTextContent(2)).text];
+      await e.close();
+      return read;
+    }, name);
+    expect(result).toEqual(texts);
   });
 
   test("page 1 of a 2001-page file is drawn from the first range alone, with no read of its own", async () => {
