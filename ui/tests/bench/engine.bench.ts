@@ -1,6 +1,8 @@
 // The document engine in the real program: open to first page for a 1-page file and for a
 // 2000-page file of the same page, bytes read before that first page, and text extraction of all
-// 2000 pages. Files open as a later launch does (open-files), each copy under a fresh path.
+// 2000 pages. Files open as a later launch does (open-files), each copy under a fresh path. With
+// KORVIA_EXE_OTHER, another build (an older one, say) opens the same files in the same rounds,
+// turn about with this one, so both meet the same load on the machine.
 
 import { statSync } from "node:fs";
 import { afterAll, beforeAll, it } from "vitest";
@@ -17,23 +19,33 @@ const MiB = 1 << 20;
 // No page of the generated file holds it, so the search reads every page's text and stops.
 const ABSENT_WORD = "quixotic";
 
+const OTHER_EXE = process.env.KORVIA_EXE_OTHER;
+
 let work: WorkFolder;
 let app: BenchApp | undefined;
+let other: BenchApp | undefined;
 let copies = 0;
+
+/** Starts a build; the first document of a run also starts the engine's worker and is not measured. */
+async function startWarm(exe?: string): Promise<BenchApp> {
+  const warm = copyOf("one.pdf");
+  const started = await startBenchApp({ args: [warm], ...(exe === undefined ? {} : { exe }) });
+  await waitFirstPage(started, warm);
+  await closeTabAndSettle(started);
+  return started;
+}
 
 beforeAll(async () => {
   work = new WorkFolder();
   writeManyPagePdf(work.file("one.pdf"), 1);
   writeManyPagePdf(work.file("many.pdf"), PAGES);
-  // The first document of a run also starts the engine's worker; it is not measured.
-  const warm = copyOf("one.pdf");
-  app = await startBenchApp({ args: [warm] });
-  await waitFirstPage(app, warm);
-  await closeTabAndSettle(app);
+  app = await startWarm();
+  if (OTHER_EXE) other = await startWarm(OTHER_EXE);
 });
 
 afterAll(async () => {
   await app?.close();
+  await other?.close();
   work?.remove();
 });
 
@@ -44,12 +56,12 @@ function copyOf(name: string): string {
   return path;
 }
 
-async function openAndDraw(name: string): Promise<{ ms: number; bytes: number; path: string }> {
+async function openAndDraw(name: string, into: BenchApp = app!): Promise<{ ms: number; bytes: number; path: string }> {
   const path = copyOf(name);
-  await armProbes(app!);
-  const launch = await app!.launchSecond([path], work.path);
+  await armProbes(into);
+  const launch = await into.launchSecond([path], work.path);
   if (launch.code !== 0) throw new Error(`the later launch with ${path} ended with ${launch.code}: ${launch.stderr}`);
-  const first = await waitFirstPage(app!, path);
+  const first = await waitFirstPage(into, path);
   if (first.openAt === null) throw new Error("the UI never received open-files");
   return { ms: first.drawnAt - first.openAt, bytes: first.bytesBefore, path };
 }
@@ -58,20 +70,35 @@ it("opens, draws and extracts text", async () => {
   const one: number[] = [];
   const many: number[] = [];
   const bytes: number[] = [];
+  const otherOne: number[] = [];
+  const otherMany: number[] = [];
   for (let run = 0; run < RUNS; run++) {
     // Alternating the order keeps whatever the first open of a pair pays from biasing one side.
     const order = run % 2 ? ["many.pdf", "one.pdf"] : ["one.pdf", "many.pdf"];
-    for (const name of order) {
-      const opened = await openAndDraw(name);
-      if (name === "one.pdf") one.push(opened.ms);
-      else {
-        many.push(opened.ms);
-        bytes.push(opened.bytes / MiB);
+    const builds = other ? (run % 2 ? [other, app!] : [app!, other]) : [app!];
+    for (const build of builds) {
+      for (const name of order) {
+        const opened = await openAndDraw(name, build);
+        if (build === other) (name === "one.pdf" ? otherOne : otherMany).push(opened.ms);
+        else if (name === "one.pdf") one.push(opened.ms);
+        else {
+          many.push(opened.ms);
+          bytes.push(opened.bytes / MiB);
+        }
+        // Each open is measured alone: a document left open would go on reading its text on the
+        // shared engine worker while the next one opens.
+        await closeTabAndSettle(build);
       }
-      // Each open is measured alone: a document left open would go on reading its text on the
-      // shared engine worker while the next one opens.
-      await closeTabAndSettle(app!);
     }
+  }
+  if (other) {
+    report({ name: "engine_first_page_1p_other_ms", samples: otherOne, note: OTHER_EXE });
+    report({
+      name: "engine_first_page_2000p_other_ms",
+      samples: otherMany,
+      beside: { "1-page": median(otherOne) },
+      note: `${OTHER_EXE}; ratio ${(median(otherMany) / median(otherOne)).toFixed(2)}`,
+    });
   }
   const oneMedian = median(one);
   report({ name: "engine_first_page_1p_ms", samples: one });

@@ -29,6 +29,8 @@ export interface StartOptions {
    * a fresh temporary folder that close() removes.
    */
   stateHome?: string;
+  /** The executable to start; executablePath() by default. */
+  exe?: string;
 }
 
 export interface SecondLaunch {
@@ -115,7 +117,7 @@ async function sleep(ms: number): Promise<void> {
 }
 
 export async function startApp(options: StartOptions = {}): Promise<RunningApp> {
-  const exe = executablePath();
+  const exe = options.exe ?? executablePath();
   if (!existsSync(exe)) throw new Error(`${exe} not found: build the host first (cmake --build build)`);
   const children: ChildProcess[] = [];
   const keepState = options.stateHome !== undefined;
