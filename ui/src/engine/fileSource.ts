@@ -1,5 +1,6 @@
 // FileSource makers: files reached through the host, files the web view hands over itself, and
 // bytes already in memory.
+import { markOnce } from "../state/launchMarks";
 import { fillFromHandle, ReadBuffer, type ReadInto } from "./handleReads";
 import type { FileSource } from "./types";
 
@@ -125,7 +126,10 @@ class HandleHolder {
     const { openFileHandle, readInto } = this.host;
     if (this.#broken || !openFileHandle || !readInto) return Promise.resolve(null);
     this.#pending ??= openFileHandle(this.path).then(
-      (handle) => (handle === null ? null : { handle, readInto }),
+      (handle) => {
+        markOnce("handle-ready");
+        return handle === null ? null : { handle, readInto };
+      },
       (err: unknown) => {
         console.warn("[file] no file handle; using the channel", err);
         return null;
