@@ -9,7 +9,7 @@
 
 import { spawn, spawnSync } from "node:child_process";
 import { mkdtempSync, openSync, closeSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { loadavg, tmpdir } from "node:os";
 import { join } from "node:path";
 
 const [exe, runsText, otherExe] = process.argv.slice(2);
@@ -150,6 +150,7 @@ try {
   const file = join(work, "red-page.pdf");
   redPagePdf(file);
   const results = { ours: [], evince: [], other: [], steps: [], otherSteps: [] };
+  const loadAtStart = loadavg()[0];
   // One unmeasured launch each first, so both run with warm caches.
   for (let run = 0; run <= runs; run++) {
     const env = {
@@ -200,6 +201,7 @@ try {
   };
   stepLine("first_page_on_screen_steps_ms", results.steps, ours);
   if (results.other.length) stepLine("first_page_on_screen_other_steps_ms", results.otherSteps, median(results.other));
+  console.log(`first_page_on_screen_load_average start=${loadAtStart.toFixed(2)} end=${loadavg()[0].toFixed(2)} (1-minute)`);
   console.log(
     `first_page_on_screen_ratio median=${(ours / evince).toFixed(2)} runs=${results.ours.length} (ours / evince; target <= 1.00: ${verdict})`,
   );
