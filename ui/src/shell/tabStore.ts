@@ -127,7 +127,10 @@ export class TabStore<S extends TabSession, E extends TabEngine = TabEngine> {
       this.recentFiles.remove(path);
       return;
     }
-    if (!this.isCurrent(id, token)) return;
+    if (!this.isCurrent(id, token)) {
+      source.release?.();
+      return;
+    }
     this.patch(id, { source });
     await this.openStep(id, source);
   }
