@@ -8,14 +8,18 @@ const PREFIX = "korvia-";
 export function markOnce(name: string): void {
   const full = PREFIX + name;
   if (typeof performance === "undefined" || typeof performance.mark !== "function") return;
-  if (performance.getEntriesByName(full, "mark").length > 0) return;
+  if (marked(full)) return;
   performance.mark(full);
 }
 
 /** Marks `name` at the first animation frame after now: the frame that shows what was just drawn. */
 export function markNextFrame(name: string): void {
-  if (typeof requestAnimationFrame !== "function") return;
+  if (typeof requestAnimationFrame !== "function" || marked(PREFIX + name)) return;
   requestAnimationFrame(() => markOnce(name));
+}
+
+function marked(full: string): boolean {
+  return performance.getEntriesByName(full, "mark").length > 0;
 }
 
 /**
