@@ -9,7 +9,7 @@
 
 import { spawn, spawnSync } from "node:child_process";
 import { mkdtempSync, openSync, closeSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { loadavg, tmpdir } from "node:os";
 import { join } from "node:path";
 
 const [exe, runsText, otherExe] = process.argv.slice(2);
@@ -78,9 +78,11 @@ function nudgeWindows(pid, row) {
 }
 
 /**
- * Our program's own launch steps from its KORVIA_BENCH log (stderr), in milliseconds after
- * `startedAtUs` (wall clock, µs): its start-up marks, the window shown, and the first time the UI
- * sent each of the commands that open a file and keep its place.
+ * Our program's own launch steps from its KORVIA_BENCH log (stderr, with the UI's console on
+ * stdout), in milliseconds after `startedAtUs` (wall clock, µs): the host's start-up marks, the
+ * UI's launch marks (the engine's worker, the document's opening, the first page drawn and the
+ * frame after it), the window shown, and the first time the UI sent each of the commands that
+ * open a file and keep its place.
  */
 function launchSteps(logText, startedAtUs) {
   const steps = {};
@@ -88,8 +90,10 @@ function launchSteps(logText, startedAtUs) {
     if (!(name in steps)) steps[name] = (Number(us) - startedAtUs) / 1000;
   };
   for (const line of logText.split("\n")) {
-    const [tag, kind, us, rest] = line.split(" ");
-    if (tag !== "korvia-bench") continue;
+    // The UI's lines come through the console, behind the web view's own prefix.
+    const start = line.indexOf("korvia-bench ");
+    if (start < 0) continue;
+    const [, kind, us, rest = ""] = line.slice(start).trim().split(" ");
     if (kind === "mark") at(rest, us);
     else if (kind === "window-shown") at("window-shown", us);
     else if (kind === "command") {
@@ -109,8 +113,8 @@ async function timeToPage(command, args, env, logPath) {
   const started = performance.now();
   const log = logPath ? openSync(logPath, "w") : "ignore";
   const child = spawn(command, args, {
-    env: logPath ? { ...env, KORVIA_BENCH: "1" } : env,
-    stdio: ["ignore", "ignore", log],
+    env: logPath ? { ...env, KORVIA_BENCH: "1", KORVIA_CONSOLE: "1" } : env,
+    stdio: ["ignore", log, log],
     detached: true,
   });
   if (logPath) closeSync(log);
@@ -145,7 +149,8 @@ const work = mkdtempSync(join(tmpdir(), "korvia-first-page-"));
 try {
   const file = join(work, "red-page.pdf");
   redPagePdf(file);
-  const results = { ours: [], evince: [], other: [], steps: [] };
+  const results = { ours: [], evince: [], other: [], steps: [], otherSteps: [] };
+  const loadAtStart = loadavg()[0];
   // One unmeasured launch each first, so both run with warm caches.
   for (let run = 0; run <= runs; run++) {
     const env = {
@@ -159,11 +164,14 @@ try {
     };
     const ours = await timeToPage(exe, [file], env, join(work, `ours${run}.log`));
     const evince = await timeToPage("evince", [file], env);
-    const other = otherExe ? await timeToPage(otherExe, [file], { ...env, XDG_CACHE_HOME: join(work, "cache-other") }) : null;
+    const other = otherExe
+      ? await timeToPage(otherExe, [file], { ...env, XDG_CACHE_HOME: join(work, "cache-other") }, join(work, `other${run}.log`))
+      : null;
     if (run > 0) {
       results.ours.push(ours.ms);
       results.evince.push(evince.ms);
       if (other) results.other.push(other.ms);
+      if (other) results.otherSteps.push(other.steps);
       results.steps.push(ours.steps);
     }
   }
@@ -184,16 +192,21 @@ try {
     );
   }
   // Where our launch spends its time: the median of each step over the runs that logged it.
-  const names = [...new Set(results.steps.flatMap((steps) => Object.keys(steps)))];
-  const medians = names
-    .map((name) => ({ name, ms: median(results.steps.map((steps) => steps[name]).filter((v) => v !== undefined)) }))
-    .sort((a, b) => a.ms - b.ms);
-  console.log(
-    `first_page_on_screen_steps_ms ${medians.map(({ name, ms }) => `${name}=${ms.toFixed(0)}`).join(" ")} page_on_screen=${ours.toFixed(0)}`,
-  );
+  const stepLine = (label, runSteps, onScreen) => {
+    const names = [...new Set(runSteps.flatMap((steps) => Object.keys(steps)))];
+    const medians = names
+      .map((name) => ({ name, ms: median(runSteps.map((steps) => steps[name]).filter((v) => v !== undefined)) }))
+      .sort((a, b) => a.ms - b.ms);
+    console.log(`${label} ${medians.map(({ name, ms }) => `${name}=${ms.toFixed(0)}`).join(" ")} page_on_screen=${onScreen.toFixed(0)}`);
+  };
+  stepLine("first_page_on_screen_steps_ms", results.steps, ours);
+  if (results.other.length) stepLine("first_page_on_screen_other_steps_ms", results.otherSteps, median(results.other));
+  console.log(`first_page_on_screen_load_average start=${loadAtStart.toFixed(2)} end=${loadavg()[0].toFixed(2)} (1-minute)`);
   console.log(
     `first_page_on_screen_ratio median=${(ours / evince).toFixed(2)} runs=${results.ours.length} (ours / evince; target <= 1.00: ${verdict})`,
   );
 } finally {
-  rmSync(work, { recursive: true, force: true });
+  // FIRST_PAGE_KEEP=1 keeps each launch's log for a closer look.
+  if (process.env.FIRST_PAGE_KEEP) console.log(`first_page_on_screen_logs ${work}`);
+  else rmSync(work, { recursive: true, force: true });
 }

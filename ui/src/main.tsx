@@ -21,6 +21,10 @@ import { createHostUpdater, openFilePaths } from "./update/hostUpdater";
 import { registerUpdates } from "./update/registerUpdates";
 import { UpdateBanner } from "./update/UpdateBanner";
 import { appWriterDeps } from "./writer/appDeps";
+import { logLaunchMarks, markOnce } from "./state/launchMarks";
+
+markOnce("script-start");
+logLaunchMarks();
 
 // Fonts and the subsetting module are read from the UI's own assets, beside index.html.
 configureTextAssets(fetchedTextAssets(document.baseURI));
@@ -53,6 +57,7 @@ registerUpdates(updater, (features) => shell.features.set(features));
 const root = document.getElementById("root");
 if (!root) throw new Error("The page has no #root element.");
 
+markOnce("render-start");
 createRoot(root).render(
   <StrictMode>
     <App shell={shell} sources={sources} renderDocument={(tab, session) => <DocumentView tab={tab} session={session} tools={markupTools} />} />

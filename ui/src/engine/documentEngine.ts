@@ -27,6 +27,7 @@ import { buildTextLayer } from "./textLayer";
 import { estimatedSizes } from "./pageSizes";
 import { WhenIdle } from "./whenIdle";
 import { afterNextFrame } from "./nextFrame";
+import { markNextFrame, markOnce } from "../state/launchMarks";
 import type { RawItem } from "./textItems";
 import type {
   DocumentInfo,
@@ -193,14 +194,18 @@ export class DocumentEngine implements EngineApi {
     this.#used = true;
     let doc: PDFDocumentProxy;
     try {
+      markOnce("open-start");
       const transport = await FileRangeTransport.create(source);
+      markOnce("transport-ready");
       const task = loadDocument(transport, options.password, sharedWorker());
       this.#task = task;
       doc = await task.promise;
+      markOnce("document-loaded");
       if (this.#task !== task) throw new Error("The document was closed while it was opening.");
       this.#doc = doc;
       this.#measured = new Array<PageSize | undefined>(doc.numPages);
       await this.getPage(1);
+      markOnce("page1-loaded");
       this.#sizes = estimatedSizes(this.#measured);
     } catch (err) {
       throw translateOpenError(err);
@@ -343,6 +348,7 @@ export class DocumentEngine implements EngineApi {
         await first;
         if (cancelled) throw new RenderCancelledError();
       }
+      markOnce("draw-start");
       const page = await this.getPage(n);
       const hide = new Set(options.hidden ?? []);
       if (options.hideMarkup) {
@@ -389,6 +395,8 @@ export class DocumentEngine implements EngineApi {
         const target = canvas.getContext("2d", { alpha: false });
         if (!target) throw new Error("The page could not get a drawing surface.");
         target.drawImage(offscreen, 0, 0);
+        markOnce("page-drawn");
+        markNextFrame("page-frame");
         this.#keepDrawn(n, page);
         // A page is on screen: the text is read meanwhile, for searching, once the picture has
         // had its frame.

@@ -138,4 +138,44 @@ describe("hostFileSource with file handles", () => {
     expect(await source.readRange(1, 3)).toEqual(new Uint8Array([8, 9]));
     expect(host.openFileHandle).toHaveBeenCalledTimes(1);
   });
+
+  /** A host whose description of the file waits until `answer` is called. */
+  function heldDescription(size: number) {
+    const fake = fakeHost(size);
+    let answer: (fail?: Error) => void = () => undefined;
+    fake.host.statFile.mockImplementation(
+      (path: string) =>
+        new Promise((resolve, reject) => {
+          answer = (fail) => (fail ? reject(fail) : resolve({ path, name: "a.pdf", size, key: "k" }));
+        }),
+    );
+    return { ...fake, answer: (fail?: Error) => answer(fail) };
+  }
+
+  it.each([
+    { options: { handleAtOnce: true }, askedBeforeDescription: 1 },
+    { options: {}, askedBeforeDescription: 0 },
+  ])("asks for the handle beside the description with $options", async ({ options, askedBeforeDescription }) => {
+    const { file, host, answer } = heldDescription(1000);
+    const opening = hostFileSource("/d/a.pdf", host, options);
+    // An early handle is asked for before the description, in the same turn.
+    await vi.waitFor(() => expect(host.statFile).toHaveBeenCalled());
+    expect(host.openFileHandle).toHaveBeenCalledTimes(askedBeforeDescription);
+    answer();
+    const source = await opening;
+    expect(await source.readRange(10, 20)).toEqual(file.slice(10, 20));
+    expect(host.openFileHandle).toHaveBeenCalledTimes(1);
+    expect(host.readInto).toHaveBeenCalled();
+    expect(host.readFileRange).not.toHaveBeenCalled();
+  });
+
+  it("gives the handle asked for beside the description back when the description fails", async () => {
+    const { host, open, answer } = heldDescription(1000);
+    const opening = hostFileSource("/d/a.pdf", host, { handleAtOnce: true });
+    await vi.waitFor(() => expect(host.openFileHandle).toHaveBeenCalled());
+    answer(new Error("No such file."));
+    await expect(opening).rejects.toThrow("No such file.");
+    await vi.waitFor(() => expect(host.closeFileHandle).toHaveBeenCalledWith(1));
+    expect(open.size).toBe(0);
+  });
 });

@@ -1,5 +1,6 @@
 // FileSource makers: files reached through the host, files the web view hands over itself, and
 // bytes already in memory.
+import { markOnce } from "../state/launchMarks";
 import { fillFromHandle, ReadBuffer, type ReadInto } from "./handleReads";
 import type { FileSource } from "./types";
 
@@ -47,11 +48,27 @@ function checkRange(start: number, end: number, size: number): void {
   if (end > size) throw new RangeError(`Byte range ${start}-${end} lies beyond the end of the file (${size}).`);
 }
 
+export interface HostFileOptions {
+  /**
+   * Asks for the file's handle beside its description instead of on the first read: a round trip
+   * sooner, for a file that is read at once (a tab's document).
+   */
+  readonly handleAtOnce?: boolean;
+}
+
 /** A file the user opened through the host; the host computes its description and key. */
-export async function hostFileSource(path: string, host: HostFiles): Promise<FileSource> {
-  const d = await host.statFile(path);
+export async function hostFileSource(path: string, host: HostFiles, options: HostFileOptions = {}): Promise<FileSource> {
+  const early = options.handleAtOnce ? new HandleHolder(path, host) : null;
+  void early?.reader();
+  let d: HostFileDescription;
+  try {
+    d = await host.statFile(path);
+  } catch (err) {
+    early?.release();
+    throw err;
+  }
   let kept: Uint8Array | null = null;
-  const handles = new HandleHolder(d.path, host);
+  const handles = early ?? new HandleHolder(d.path, host);
   const buffer = new ReadBuffer();
 
   async function readThroughChannel(out: Uint8Array, start: number, from: number): Promise<number> {
@@ -125,7 +142,10 @@ class HandleHolder {
     const { openFileHandle, readInto } = this.host;
     if (this.#broken || !openFileHandle || !readInto) return Promise.resolve(null);
     this.#pending ??= openFileHandle(this.path).then(
-      (handle) => (handle === null ? null : { handle, readInto }),
+      (handle) => {
+        markOnce("handle-ready");
+        return handle === null ? null : { handle, readInto };
+      },
       (err: unknown) => {
         console.warn("[file] no file handle; using the channel", err);
         return null;

@@ -1,6 +1,7 @@
 // The PDF engine's main-thread bundle (patched by tools/patch-engine.mjs) and its one shared worker.
 import type * as PdfjsApi from "pdfjs-dist";
 import type { DocumentInitParameters } from "pdfjs-dist/types/src/display/api";
+import { markOnce } from "../state/launchMarks";
 import type { RawItem } from "./textItems";
 // @ts-ignore -- build output of tools/patch-engine.mjs, typed through pdfjs-dist's declarations
 import * as patchedBundle from "./generated/pdf.patched.mjs";
@@ -31,6 +32,7 @@ export interface PageTextsDocument {
 let shared: PdfjsApi.PDFWorker | null = null;
 
 function startWorker(): PdfjsApi.PDFWorker {
+  markOnce("worker-start");
   const port = new Worker(new URL("./workerEntry.ts", import.meta.url), { type: "module" });
   return new pdfjs.PDFWorker({ port: port as never, verbosity: pdfjs.VerbosityLevel.ERRORS });
 }

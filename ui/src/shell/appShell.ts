@@ -32,7 +32,8 @@ export interface AppParts {
 export function createAppShell({ features = {}, paintMarkup, messages = new Messages() }: AppParts = {}): Shell {
   return new Shell(
     {
-      hostSource: openHostFile,
+      // A tab reads its file at once: the file's handle is asked for beside its description.
+      hostSource: (path) => openHostFile(path, { handleAtOnce: true }),
       fileSource: browserFileSource,
       createEngine: createDocumentEngine,
       createDocument: (engine, source, password) =>

@@ -1,6 +1,6 @@
 // Asking the user for PDF files to insert: the host's open dialog, or a file input without the
 // host. Files that cannot be read are reported and left out.
-import { browserFileSource, hostFileSource, type HostFiles } from "../engine/fileSource";
+import { browserFileSource, hostFileSource, type HostFileOptions, type HostFiles } from "../engine/fileSource";
 import type { FileSource } from "../engine/types";
 import { closeFileHandle, openDialog, openFileHandle, readFileRange, statFile } from "../host/commands";
 import { pageReadInto } from "../engine/handleReads";
@@ -16,8 +16,8 @@ export const hostFiles: HostFiles = {
   readInto: pageReadInto(),
 };
 
-export function openHostFile(path: string): Promise<FileSource> {
-  return hostFileSource(path, hostFiles);
+export function openHostFile(path: string, options: HostFileOptions = {}): Promise<FileSource> {
+  return hostFileSource(path, hostFiles, options);
 }
 
 /** Files that cannot be opened are reported with `showToast` and left out. */

@@ -185,6 +185,28 @@ describe("opening", () => {
     expect(store.tabs).toEqual([]);
     expect(engines[0].closed).toBe(true);
   });
+  test("closing a tab while its file is described gives the file back and opens no engine", async () => {
+    let answer: (source: FileSource) => void = () => {};
+    const released: string[] = [];
+    const { store, engines } = setup(
+      { "/a.pdf": {} },
+      { hostSource: () => new Promise((resolve) => (answer = resolve)) },
+    );
+    const opening = store.openPath("/a.pdf");
+    await store.close("tab-1");
+    answer({
+      path: "/a.pdf",
+      name: "a.pdf",
+      size: 10,
+      key: "k",
+      readRange: async () => new Uint8Array(),
+      release: () => released.push("/a.pdf"),
+    });
+    await opening;
+    expect(released).toEqual(["/a.pdf"]);
+    expect(engines).toEqual([]);
+    expect(store.tabs).toEqual([]);
+  });
 });
 
 describe("passwords and retry", () => {

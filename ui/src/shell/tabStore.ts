@@ -5,6 +5,7 @@ import type { FileSource } from "../engine/types";
 import type { Position, PositionInput, RecentFile } from "../host/types";
 import type { SaveMode } from "../save/types";
 import type { ChoiceRequest } from "../state/messages";
+import { markOnce } from "../state/launchMarks";
 import { Store } from "../state/store";
 import { PositionKeeper } from "./positionKeeper";
 import { RecentFiles } from "./recentFiles";
@@ -126,7 +127,10 @@ export class TabStore<S extends TabSession, E extends TabEngine = TabEngine> {
       this.recentFiles.remove(path);
       return;
     }
-    if (!this.isCurrent(id, token)) return;
+    if (!this.isCurrent(id, token)) {
+      source.release?.();
+      return;
+    }
     this.patch(id, { source });
     await this.openStep(id, source);
   }
@@ -360,6 +364,7 @@ export class TabStore<S extends TabSession, E extends TabEngine = TabEngine> {
       passwordIncorrect: false,
       dirty: session.dirty,
     });
+    markOnce("tab-ready");
     this.watchSession(id, session);
     if (source.path !== undefined) this.recentFiles.add(source.path, source.name);
   }
