@@ -9,7 +9,7 @@ import {
   pdfjs,
   resourceUrl,
   sharedWorker,
-  textHelperWorker,
+  leaseTextHelperWorker,
   type EngineRenderTask,
   type PDFDocumentLoadingTask,
   type PDFDocumentProxy,
@@ -17,6 +17,7 @@ import {
   type PageTextsDocument,
   type PDFWorker,
   type OpenParameters,
+  type WorkerLease,
 } from "./pdfjs";
 import { FileRangeTransport, RANGE_CHUNK_SIZE } from "./rangeTransport";
 import { readSplit } from "./splitReads";
@@ -145,8 +146,8 @@ export interface DocumentEngineOptions {
   readonly texts?: TextStore;
   /** How long the engine waits without work before giving back what it keeps; ENGINE_IDLE_MS by default. */
   readonly idleMs?: number;
-  /** The second worker long documents read part of their text with; the shared text helper by default. */
-  readonly textHelper?: () => PDFWorker;
+  /** A hold on the second worker long documents read part of their text with; the shared text helper by default. */
+  readonly textHelper?: () => WorkerLease;
 }
 
 export class DocumentEngine implements EngineApi {
@@ -172,12 +173,13 @@ export class DocumentEngine implements EngineApi {
   /** The second opening of the document that reads part of the text, while the pass runs. */
   #helperTask: PDFDocumentLoadingTask | null = null;
   #helper: (PDFDocumentProxy & PageTextsDocument) | null = null;
-  readonly #helperWorker: () => PDFWorker;
+  #helperLease: WorkerLease | null = null;
+  readonly #helperWorker: () => WorkerLease;
   readonly #idle: WhenIdle;
 
   constructor(options: DocumentEngineOptions = {}) {
     this.#store = options.texts ?? sessionTexts;
-    this.#helperWorker = options.textHelper ?? textHelperWorker;
+    this.#helperWorker = options.textHelper ?? leaseTextHelperWorker;
     this.#idle = new WhenIdle(() => this.#letGo(), options.idleMs ?? ENGINE_IDLE_MS);
   }
 
@@ -521,7 +523,8 @@ export class DocumentEngine implements EngineApi {
 
   /**
    * Opens the document again in the text helper worker; batches use it once it is open. Closed
-   * when the pass ends or the document closes. Without it (it could not open) the pass reads all.
+   * when the pass ends or the document closes, and the worker with it unless another document
+   * still reads with it. Without it (it could not open) the pass reads all.
    */
   #openTextHelper(doc: PDFDocumentProxy, pass: TextPass): void {
     const source = this.#source;
@@ -534,11 +537,11 @@ export class DocumentEngine implements EngineApi {
       readRange: (start, end, into) => source.readRange(start, end, into),
     };
     const opened = (async () => {
-      const task = loadDocument(await FileRangeTransport.create(reads), this.#password, this.#helperWorker(), true);
-      if (this.#doc !== doc || pass.stopped) {
-        await task.destroy();
-        return;
-      }
+      const transport = await FileRangeTransport.create(reads);
+      if (this.#doc !== doc || pass.stopped) return;
+      const lease = this.#helperWorker();
+      this.#helperLease = lease;
+      const task = loadDocument(transport, this.#password, lease.worker, true);
       this.#helperTask = task;
       const helper = (await task.promise) as PDFDocumentProxy & PageTextsDocument;
       if (this.#helperTask === task) this.#helper = helper;
@@ -551,9 +554,18 @@ export class DocumentEngine implements EngineApi {
 
   #closeTextHelper(): void {
     const task = this.#helperTask;
+    const lease = this.#helperLease;
     this.#helperTask = null;
     this.#helper = null;
-    task?.destroy().catch(() => undefined);
+    this.#helperLease = null;
+    if (!task) {
+      lease?.release();
+      return;
+    }
+    task
+      .destroy()
+      .catch(() => undefined)
+      .finally(() => lease?.release());
   }
 
   async getTextBaselines(n: number): Promise<TextBaseline[]> {
