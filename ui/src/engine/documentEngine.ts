@@ -49,8 +49,9 @@ export type EnginePage = PDFPageProxy;
 export const MAX_BITMAP_PIXELS = 16777216;
 export const TEXT_CACHE_PAGES = 2000;
 /**
- * Pages whose drawing data (operator lists, images) the engine keeps after drawing them; a page
- * drawn earlier than the last this many gives it back and is prepared again when drawn next.
+ * Pages whose drawing data (operator lists, images) the engine keeps after drawing them, or after a
+ * drawing that was cancelled; a page drawn earlier than the last this many gives it back and is
+ * prepared again when drawn next.
  */
 export const DRAWN_PAGES_KEPT = 24;
 /**
@@ -163,7 +164,7 @@ export class DocumentEngine implements EngineApi {
   readonly #pages = new Map<number, Promise<PDFPageProxy>>();
   readonly #text = new BoundedCache<number, PageTextContent>(TEXT_CACHE_PAGES);
   readonly #annotations = new Map<number, Promise<FileAnnotation[]>>();
-  /** Pages drawn, least recently drawn first. */
+  /** Pages drawn or being drawn, least recently begun first. */
   readonly #drawn = new Map<number, PDFPageProxy>();
   readonly #store: TextStore;
   #texts: DocumentTexts | null = null;
@@ -343,6 +344,9 @@ export class DocumentEngine implements EngineApi {
         for (const a of await this.getAnnotations(n)) if (MARKUP_SUBTYPES.has(a.subtype)) hide.add(a.ref);
       }
       if (cancelled) throw new RenderCancelledError();
+      // Counted from the start: a drawing cancelled once its operator list has come (a page
+      // scrolled past) leaves that list on the page just as a finished one does.
+      this.#keepDrawn(n, page);
       const doc = this.#openDoc();
       const rotation = normalizeRotation(page.rotate + extraRotation);
       let viewport = page.getViewport({ scale, rotation });
@@ -383,7 +387,6 @@ export class DocumentEngine implements EngineApi {
         const target = canvas.getContext("2d", { alpha: false });
         if (!target) throw new Error("The page could not get a drawing surface.");
         target.drawImage(offscreen, 0, 0);
-        this.#keepDrawn(n, page);
         // A page is on screen: the text is read meanwhile, for searching.
         this.#startTextPass();
       } finally {
