@@ -47,7 +47,11 @@ export type EnginePage = PDFPageProxy;
 
 /** Bitmaps never exceed this many pixels (4096 × 4096). */
 export const MAX_BITMAP_PIXELS = 16777216;
-export const TEXT_CACHE_PAGES = 2000;
+/**
+ * Pages whose text details (items, glyph positions, styles) the text layers keep; only pages on or
+ * near the screen need them, and a page further back reads them again. Search keeps its own texts.
+ */
+export const TEXT_CACHE_PAGES = 64;
 /**
  * Pages whose drawing data (operator lists, images) the engine keeps after drawing them, or after a
  * drawing that was cancelled; a page drawn earlier than the last this many gives it back and is

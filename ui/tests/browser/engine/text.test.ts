@@ -72,21 +72,22 @@ describe("page text", () => {
     expect(baselines[0].x1).toBeGreaterThan(160);
   });
 
-  test("the 2001st page read evicts page 1 from the text cache", async () => {
-    await serveFixture(page, "many-2001.pdf", manyPageFile(2001));
-    const result = await page.evaluate(async () => {
-      const e = await window.korvia.openFixture("many-2001.pdf");
+  test("the page read one past the text cache's size evicts page 1 from it", async () => {
+    const pages = await page.evaluate(() => window.korvia.TEXT_CACHE_PAGES + 1);
+    await serveFixture(page, `many-${pages}.pdf`, manyPageFile(pages));
+    const result = await page.evaluate(async (pages) => {
+      const e = await window.korvia.openFixture(`many-${pages}.pdf`);
       const first = await e.getTextDetails(1);
       const second = await e.getTextDetails(2);
-      for (let n = 3; n <= 2000; n++) await e.getTextDetails(n);
+      for (let n = 3; n < pages; n++) await e.getTextDetails(n);
       const page1Kept = (await e.getTextDetails(1)) === first;
-      await e.getTextDetails(2001);
+      await e.getTextDetails(pages);
       const page2Kept = (await e.getTextDetails(2)) === second;
       const again = await e.getTextDetails(1);
       return { page1Kept, page2Kept, page1Evicted: again !== first, text: again.pageText.text };
-    });
-    expect(result).toEqual({ page1Kept: true, page2Kept: true, page1Evicted: true, text: "Page 1 of 2001\n" });
-  }, 180_000);
+    }, pages);
+    expect(result).toEqual({ page1Kept: true, page2Kept: true, page1Evicted: true, text: `Page 1 of ${pages}\n` });
+  });
 
   test("the text is read in the background once page 1 is drawn and kept for the document's next opening", async () => {
     await serveFixture(page, "many-30.pdf", manyPageFile(30));
