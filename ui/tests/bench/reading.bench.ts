@@ -124,7 +124,7 @@ async function describeMemory(pid: number, label: string): Promise<void> {
        canvases: canvases.length,
        "canvas Mpx": pixels / 1e6,
        "text spans": document.querySelectorAll(".page-text span").length,
-       thumbnails: document.querySelectorAll(".thumbnail img, .thumbnail canvas").length,
+       thumbnails: document.querySelectorAll(".sidebar-thumb-picture img").length,
        nodes: document.getElementsByTagName("*").length,
      };`,
   );
