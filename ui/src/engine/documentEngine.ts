@@ -9,7 +9,7 @@ import {
   pdfjs,
   resourceUrl,
   sharedWorker,
-  textHelperWorker,
+  leaseTextHelperWorker,
   type EngineRenderTask,
   type PDFDocumentLoadingTask,
   type PDFDocumentProxy,
@@ -17,6 +17,7 @@ import {
   type PageTextsDocument,
   type PDFWorker,
   type OpenParameters,
+  type WorkerLease,
 } from "./pdfjs";
 import { FileRangeTransport, RANGE_CHUNK_SIZE } from "./rangeTransport";
 import { readSplit } from "./splitReads";
@@ -48,10 +49,15 @@ export type EnginePage = PDFPageProxy;
 
 /** Bitmaps never exceed this many pixels (4096 × 4096). */
 export const MAX_BITMAP_PIXELS = 16777216;
-export const TEXT_CACHE_PAGES = 2000;
 /**
- * Pages whose drawing data (operator lists, images) the engine keeps after drawing them; a page
- * drawn earlier than the last this many gives it back and is prepared again when drawn next.
+ * Pages whose text details (items, glyph positions, styles) the text layers keep; only pages on or
+ * near the screen need them, and a page further back reads them again. Search keeps its own texts.
+ */
+export const TEXT_CACHE_PAGES = 64;
+/**
+ * Pages whose drawing data (operator lists, images) the engine keeps after drawing them, or after a
+ * drawing that was cancelled; a page drawn earlier than the last this many gives it back and is
+ * prepared again when drawn next.
  */
 export const DRAWN_PAGES_KEPT = 24;
 /**
@@ -150,8 +156,8 @@ export interface DocumentEngineOptions {
   readonly texts?: TextStore;
   /** How long the engine waits without work before giving back what it keeps; ENGINE_IDLE_MS by default. */
   readonly idleMs?: number;
-  /** The second worker long documents read part of their text with; the shared text helper by default. */
-  readonly textHelper?: () => PDFWorker;
+  /** A hold on the second worker long documents read part of their text with; the shared text helper by default. */
+  readonly textHelper?: () => WorkerLease;
 }
 
 export class DocumentEngine implements EngineApi {
@@ -167,7 +173,7 @@ export class DocumentEngine implements EngineApi {
   readonly #pages = new Map<number, Promise<PDFPageProxy>>();
   readonly #text = new BoundedCache<number, PageTextContent>(TEXT_CACHE_PAGES);
   readonly #annotations = new Map<number, Promise<FileAnnotation[]>>();
-  /** Pages drawn, least recently drawn first. */
+  /** Pages drawn or being drawn, least recently begun first. */
   readonly #drawn = new Map<number, PDFPageProxy>();
   readonly #store: TextStore;
   #texts: DocumentTexts | null = null;
@@ -179,12 +185,13 @@ export class DocumentEngine implements EngineApi {
   /** The second opening of the document that reads part of the text, while the pass runs. */
   #helperTask: PDFDocumentLoadingTask | null = null;
   #helper: (PDFDocumentProxy & PageTextsDocument) | null = null;
-  readonly #helperWorker: () => PDFWorker;
+  #helperLease: WorkerLease | null = null;
+  readonly #helperWorker: () => WorkerLease;
   readonly #idle: WhenIdle;
 
   constructor(options: DocumentEngineOptions = {}) {
     this.#store = options.texts ?? sessionTexts;
-    this.#helperWorker = options.textHelper ?? textHelperWorker;
+    this.#helperWorker = options.textHelper ?? leaseTextHelperWorker;
     this.#idle = new WhenIdle(() => this.#letGo(), options.idleMs ?? ENGINE_IDLE_MS);
   }
 
@@ -355,6 +362,9 @@ export class DocumentEngine implements EngineApi {
         for (const a of await this.getAnnotations(n)) if (MARKUP_SUBTYPES.has(a.subtype)) hide.add(a.ref);
       }
       if (cancelled) throw new RenderCancelledError();
+      // Counted from the start: a drawing cancelled once its operator list has come (a page
+      // scrolled past) leaves that list on the page just as a finished one does.
+      this.#keepDrawn(n, page);
       const doc = this.#openDoc();
       const rotation = normalizeRotation(page.rotate + extraRotation);
       let viewport = page.getViewport({ scale, rotation });
@@ -397,7 +407,6 @@ export class DocumentEngine implements EngineApi {
         target.drawImage(offscreen, 0, 0);
         markOnce("page-drawn");
         markNextFrame("page-frame");
-        this.#keepDrawn(n, page);
         // A page is on screen: the text is read meanwhile, for searching, once the picture has
         // had its frame.
         this.#passStart ??= afterNextFrame().then(() => this.#startTextPass());
@@ -536,7 +545,8 @@ export class DocumentEngine implements EngineApi {
 
   /**
    * Opens the document again in the text helper worker; batches use it once it is open. Closed
-   * when the pass ends or the document closes. Without it (it could not open) the pass reads all.
+   * when the pass ends or the document closes, and the worker with it unless another document
+   * still reads with it. Without it (it could not open) the pass reads all.
    */
   #openTextHelper(doc: PDFDocumentProxy, pass: TextPass): void {
     const source = this.#source;
@@ -549,11 +559,11 @@ export class DocumentEngine implements EngineApi {
       readRange: (start, end, into) => source.readRange(start, end, into),
     };
     const opened = (async () => {
-      const task = loadDocument(await FileRangeTransport.create(reads), this.#password, this.#helperWorker(), true);
-      if (this.#doc !== doc || pass.stopped) {
-        await task.destroy();
-        return;
-      }
+      const transport = await FileRangeTransport.create(reads);
+      if (this.#doc !== doc || pass.stopped) return;
+      const lease = this.#helperWorker();
+      this.#helperLease = lease;
+      const task = loadDocument(transport, this.#password, lease.worker, true);
       this.#helperTask = task;
       const helper = (await task.promise) as PDFDocumentProxy & PageTextsDocument;
       if (this.#helperTask === task) this.#helper = helper;
@@ -566,9 +576,18 @@ export class DocumentEngine implements EngineApi {
 
   #closeTextHelper(): void {
     const task = this.#helperTask;
+    const lease = this.#helperLease;
     this.#helperTask = null;
     this.#helper = null;
-    task?.destroy().catch(() => undefined);
+    this.#helperLease = null;
+    if (!task) {
+      lease?.release();
+      return;
+    }
+    task
+      .destroy()
+      .catch(() => undefined)
+      .finally(() => lease?.release());
   }
 
   async getTextBaselines(n: number): Promise<TextBaseline[]> {

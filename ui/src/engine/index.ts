@@ -25,6 +25,7 @@ export {
   DocumentEngine,
   MAX_BITMAP_PIXELS,
   TEXT_CACHE_PAGES,
+  DRAWN_PAGES_KEPT,
   createDocumentEngine,
   type DocumentEngineOptions,
   type EnginePage,

@@ -43,12 +43,40 @@ export function sharedWorker(): PdfjsApi.PDFWorker {
   return shared;
 }
 
-let textHelper: PdfjsApi.PDFWorker | null = null;
+/** A hold on a worker; the worker ends once nothing holds it. */
+export interface WorkerLease {
+  readonly worker: PdfjsApi.PDFWorker;
+  /** Gives the hold back; later calls do nothing. */
+  release(): void;
+}
 
-/** A second worker, where documents read part of their text while the first one draws or reads. */
-export function textHelperWorker(): PdfjsApi.PDFWorker {
-  if (!textHelper || textHelper.destroyed) textHelper = startWorker();
-  return textHelper;
+let textHelper: PdfjsApi.PDFWorker | null = null;
+let textHelperHolds = 0;
+
+/**
+ * A second worker, where documents read part of their text while the first one draws or reads.
+ * It lives only while someone holds it: its heap and its own copy of each file it read go with it.
+ */
+export function leaseTextHelperWorker(): WorkerLease {
+  if (!textHelper || textHelper.destroyed) {
+    textHelper = startWorker();
+    textHelperHolds = 0;
+  }
+  const worker = textHelper;
+  textHelperHolds += 1;
+  let held = true;
+  return {
+    worker,
+    release() {
+      if (!held) return;
+      held = false;
+      if (textHelper !== worker) return;
+      textHelperHolds -= 1;
+      if (textHelperHolds > 0) return;
+      textHelper = null;
+      worker.destroy();
+    },
+  };
 }
 
 /** Where the engine's character maps, standard fonts, colour profiles and decoders are served. */

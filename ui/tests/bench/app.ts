@@ -98,6 +98,46 @@ export function residentMiB(pid: number): number {
   return Number(match[1]) / 1024;
 }
 
+/**
+ * The kernel's summary of a process's mappings in MiB (/proc/PID/smaps_rollup): Rss, Pss, Anonymous
+ * (heaps, JavaScript, bitmaps) and the file-backed rest. Empty when the kernel does not offer it.
+ */
+export function memorySummaryMiB(pid: number): Record<string, number> {
+  const rollup = readProc(pid, "smaps_rollup") ?? "";
+  const figures: Record<string, number> = {};
+  for (const line of rollup.split("\n")) {
+    const match = line.match(/^(\w+):\s+(\d+)\s+kB/);
+    if (match) figures[match[1]] = Number(match[2]) / 1024;
+  }
+  return figures;
+}
+
+/**
+ * Resident MiB per kind of mapping (/proc/PID/smaps): named mappings by their name, anonymous ones
+ * as "anon". Only kinds holding at least `minMiB`.
+ */
+export function residentByMapping(pid: number, minMiB = 4): Record<string, number> {
+  const smaps = readProc(pid, "smaps") ?? "";
+  const totals: Record<string, number> = {};
+  let name = "anon";
+  for (const line of smaps.split("\n")) {
+    const header = line.match(/^[0-9a-f]+-[0-9a-f]+ \S+ \S+ \S+ \S+\s*(.*)$/);
+    if (header) {
+      name = header[1].trim() || "anon";
+      continue;
+    }
+    const rss = line.match(/^Rss:\s+(\d+)\s+kB/);
+    if (rss) totals[name] = (totals[name] ?? 0) + Number(rss[1]) / 1024;
+  }
+  return Object.fromEntries(Object.entries(totals).filter(([, mib]) => mib >= minMiB).sort((a, b) => b[1] - a[1]));
+}
+
+/** How many threads a process runs (the engine's workers are threads of the web process). */
+export function threadCount(pid: number): number {
+  const match = (readProc(pid, "status") ?? "").match(/^Threads:\s+(\d+)/m);
+  return match ? Number(match[1]) : Number.NaN;
+}
+
 export async function pause(ms: number): Promise<void> {
   await new Promise((resolve) => setTimeout(resolve, ms));
 }

@@ -2,13 +2,28 @@
 // process's resident memory over two passes of scrolling to the last page and back, and after a rest.
 
 import { afterAll, beforeAll, it } from "vitest";
-import { appPid, pause, processStartedAt, residentMiB, startBenchApp, webProcessPid, type BenchApp } from "./app";
+import {
+  appPid,
+  memorySummaryMiB,
+  pause,
+  processStartedAt,
+  residentByMapping,
+  residentMiB,
+  startBenchApp,
+  threadCount,
+  webProcessPid,
+  type BenchApp,
+} from "./app";
 import { WorkFolder, writeManyPagePdf } from "./files";
 import { waitFirstPage } from "./probes";
-import { report } from "./report";
+import { fixed, report, reportNote } from "./report";
 
-const PAGES = 2000;
+// READING_PAGES shortens the file for quicker looks at the memory; the figures and their targets
+// are for the default.
+const PAGES = Number(process.env.READING_PAGES ?? 2000);
 const RUNS = Number(process.env.RUNS ?? 3);
+// More passes than the two the figures need show whether growth goes on or levels off.
+const PASSES = Math.max(2, Number(process.env.READING_PASSES ?? 2));
 // Resident memory moves by a few MiB on its own (allocator, timers); more than this is growth.
 const NOISE_MIB = 10;
 // How long each scroll step waits at most for the pages in view to draw.
@@ -87,9 +102,41 @@ async function scrollThrough(direction: "down" | "up"): Promise<number> {
   return steps;
 }
 
-async function settledRss(pid: number): Promise<number> {
+async function settledRss(pid: number, label: string): Promise<number> {
   await pause(1500);
-  return residentMiB(pid);
+  const rss = residentMiB(pid);
+  await describeMemory(pid, label);
+  return rss;
+}
+
+/**
+ * A line of what the web process holds at a checkpoint, to find what a pass keeps: the kernel's
+ * summary, the workers' threads, and what the page view has mounted.
+ */
+async function describeMemory(pid: number, label: string): Promise<void> {
+  const summary = memorySummaryMiB(pid);
+  const view = await app!.exec<Record<string, number>>(
+    `let pixels = 0;
+     const canvases = document.querySelectorAll("canvas");
+     for (const canvas of canvases) pixels += canvas.width * canvas.height;
+     return {
+       tiles: document.querySelectorAll(".page-tile").length,
+       canvases: canvases.length,
+       "canvas Mpx": pixels / 1e6,
+       "text spans": document.querySelectorAll(".page-text span").length,
+       thumbnails: document.querySelectorAll(".sidebar-thumb-picture img").length,
+       nodes: document.getElementsByTagName("*").length,
+     };`,
+  );
+  const parts = [
+    `rss ${fixed(residentMiB(pid))} MiB`,
+    ...["Anonymous", "Private_Dirty", "Shared_Clean"].map((key) => `${key} ${fixed(summary[key] ?? Number.NaN)}`),
+    `threads ${threadCount(pid)}`,
+    ...Object.entries(view).map(([key, value]) => `${key} ${fixed(value)}`),
+  ];
+  reportNote(`reading_memory ${label}: ${parts.join("; ")}`);
+  const mappings = Object.entries(residentByMapping(pid)).map(([name, mib]) => `${name} ${fixed(mib)}`);
+  reportNote(`reading_memory ${label} by mapping (MiB): ${mappings.join("; ")}`);
 }
 
 it("launches to the first page and scrolls two full passes", async () => {
@@ -111,18 +158,19 @@ it("launches to the first page and scrolls two full passes", async () => {
   });
 
   const web = webProcessPid(app!);
-  const pageOne = await settledRss(web);
+  const pageOne = await settledRss(web, "page 1");
   const passes: { down: number; up: number }[] = [];
   let steps = 0;
-  for (let pass = 0; pass < 2; pass++) {
+  for (let pass = 0; pass < PASSES; pass++) {
     steps = await scrollThrough("down");
-    const down = await settledRss(web);
+    const down = await settledRss(web, `pass ${pass + 1} at the last page`);
     await scrollThrough("up");
-    const up = await settledRss(web);
+    const up = await settledRss(web, `pass ${pass + 1} back at the first`);
     passes.push({ down, up });
   }
   await pause(REST_MS);
   const rested = residentMiB(web);
+  await describeMemory(web, "after a rest");
   const peak = (pass: { down: number; up: number }) => Math.max(pass.down, pass.up);
   report({ name: "reading_web_rss_page1_MiB", samples: [pageOne], note: `WebKitWebProcess VmRSS` });
   report({
@@ -130,7 +178,7 @@ it("launches to the first page and scrolls two full passes", async () => {
     samples: [peak(passes[0]) - pageOne],
     beside: { "at last page": passes[0].down, "back at first": passes[0].up },
     target: { compare: "<=", limit: 300 },
-    note: `${steps} steps of ${SCREENS_PER_STEP} screens to the last page`,
+    note: `${PAGES} pages; ${steps} steps of ${SCREENS_PER_STEP} screens to the last page`,
   });
   report({
     name: "reading_web_rss_pass2_growth_MiB",

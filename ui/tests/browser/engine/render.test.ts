@@ -1,7 +1,7 @@
 import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import type { Browser, Page } from "playwright-core";
 import { launchBrowser } from "../harness";
-import { openEnginePage, type KorviaHarness } from "./helpers";
+import { manyPageFile, openEnginePage, serveFixture, type KorviaHarness } from "./helpers";
 
 declare const window: Window & { korvia: KorviaHarness };
 
@@ -97,6 +97,45 @@ describe("rendering", () => {
       return { keptAfterDrawing, keptAfterPause, same, inked };
     });
     expect(result).toEqual({ keptAfterDrawing: 1, keptAfterPause: 0, same: true, inked: true });
+  });
+
+  test("a page whose drawing was cancelled gives back its operator list once enough later pages are drawn, and draws again", async () => {
+    await serveFixture(page, "many-40.pdf", manyPageFile(40));
+    const result = await page.evaluate(async () => {
+      const k = window.korvia;
+      const e = k.createDocumentEngine({ texts: new k.TextStore() });
+      await e.open(k.recordingSource(await k.fixture("many-40.pdf")));
+      type Intent = { operatorList: { lastChunk: boolean } };
+      const handle = (await e.getPage(1)) as unknown as { _intentStates: Map<unknown, Intent> };
+      const wait = async (done: () => boolean, what: string) => {
+        for (let waited = 0; !done(); waited += 5) {
+          if (waited > 10000) throw new Error(what);
+          await new Promise((r) => setTimeout(r, 5));
+        }
+      };
+      const cancelled = e.renderPage(1, 1, document.createElement("canvas"));
+      // Cancelled once the engine has begun (its intent exists) but before its operators came.
+      await wait(() => handle._intentStates.size > 0, "page 1 never began drawing");
+      cancelled.cancel();
+      const outcome = await cancelled.promise.then(
+        () => "drawn",
+        (err: Error) => err.name,
+      );
+      await wait(
+        () => [...handle._intentStates.values()].some((s) => s.operatorList.lastChunk),
+        "page 1's operator list never came",
+      );
+      for (let n = 2; n <= k.DRAWN_PAGES_KEPT + 1; n++) {
+        await e.renderPage(n, 0.25, document.createElement("canvas")).promise;
+      }
+      const keptAfterOthers = handle._intentStates.size;
+      const again = document.createElement("canvas");
+      await e.renderPage(1, 1, again).promise;
+      const inked = k.pixelStats(again).other > 0;
+      await e.close();
+      return { outcome, keptAfterOthers, inked };
+    });
+    expect(result).toEqual({ outcome: "RenderCancelledError", keptAfterOthers: 0, inked: true });
   });
 
   test.each([

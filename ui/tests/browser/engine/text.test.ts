@@ -72,21 +72,22 @@ describe("page text", () => {
     expect(baselines[0].x1).toBeGreaterThan(160);
   });
 
-  test("the 2001st page read evicts page 1 from the text cache", async () => {
-    await serveFixture(page, "many-2001.pdf", manyPageFile(2001));
-    const result = await page.evaluate(async () => {
-      const e = await window.korvia.openFixture("many-2001.pdf");
+  test("the page read one past the text cache's size evicts page 1 from it", async () => {
+    const pages = await page.evaluate(() => window.korvia.TEXT_CACHE_PAGES + 1);
+    await serveFixture(page, `many-${pages}.pdf`, manyPageFile(pages));
+    const result = await page.evaluate(async (pages) => {
+      const e = await window.korvia.openFixture(`many-${pages}.pdf`);
       const first = await e.getTextDetails(1);
       const second = await e.getTextDetails(2);
-      for (let n = 3; n <= 2000; n++) await e.getTextDetails(n);
+      for (let n = 3; n < pages; n++) await e.getTextDetails(n);
       const page1Kept = (await e.getTextDetails(1)) === first;
-      await e.getTextDetails(2001);
+      await e.getTextDetails(pages);
       const page2Kept = (await e.getTextDetails(2)) === second;
       const again = await e.getTextDetails(1);
       return { page1Kept, page2Kept, page1Evicted: again !== first, text: again.pageText.text };
-    });
-    expect(result).toEqual({ page1Kept: true, page2Kept: true, page1Evicted: true, text: "Page 1 of 2001\n" });
-  }, 180_000);
+    }, pages);
+    expect(result).toEqual({ page1Kept: true, page2Kept: true, page1Evicted: true, text: `Page 1 of ${pages}\n` });
+  });
 
   test("the text is read in the background once page 1 is drawn and kept for the document's next opening", async () => {
     await serveFixture(page, "many-30.pdf", manyPageFile(30));
@@ -139,7 +140,7 @@ describe("page text", () => {
   });
 
   test.each([
-    { name: "starts once the first batch has come back", fails: false },
+    { name: "starts once the first batch has come back and ends with the pass", fails: false },
     { name: "that cannot start leaves every page to the document", fails: true },
   ])("the second text worker $name", async ({ fails }) => {
     await serveFixture(page, "many-300.pdf", manyPageFile(300));
@@ -148,26 +149,61 @@ describe("page text", () => {
       const texts = new k.TextStore();
       // What the document had read when the helper was asked for: nothing while page 1 is drawn.
       const storedWhenAsked: number[] = [];
+      const workers: { destroyed: boolean }[] = [];
       const e = k.createDocumentEngine({
         texts,
         textHelper: () => {
           storedWhenAsked.push(texts.bytes);
           if (fails) throw new Error("no second worker");
-          return k.textHelperWorker();
+          const lease = k.leaseTextHelperWorker();
+          workers.push(lease.worker);
+          return lease;
         },
       });
       await e.open(k.recordingSource(await k.fixture("many-300.pdf")));
       await e.renderPage(1, 0.5, document.createElement("canvas")).promise;
       await e.whenTextRead();
+      // The worker ends once the pass is over, with the document still open.
+      for (let waited = 0; workers.some((w) => !w.destroyed) && waited < 10000; waited += 20) {
+        await new Promise((r) => setTimeout(r, 20));
+      }
+      const ended = workers.every((w) => w.destroyed);
       const all = await Promise.all(Array.from({ length: 300 }, (_, i) => e.getTextContent(i + 1)));
       await e.close();
-      return { asked: storedWhenAsked.length, readBefore: storedWhenAsked[0] > 0, texts: all.map((t) => t.text) };
+      return {
+        asked: storedWhenAsked.length,
+        readBefore: storedWhenAsked[0] > 0,
+        workers: workers.length,
+        ended,
+        texts: all.map((t) => t.text),
+      };
     }, fails);
     expect(result).toEqual({
       asked: 1,
       readBefore: true,
+      workers: fails ? 0 : 1,
+      ended: true,
       texts: Array.from({ length: 300 }, (_, i) => `Page ${i + 1} of 300\n`),
     });
+  });
+
+  test("the text helper worker lives while any document holds it", async () => {
+    const result = await page.evaluate(() => {
+      const k = window.korvia;
+      const first = k.leaseTextHelperWorker();
+      const second = k.leaseTextHelperWorker();
+      const shared = first.worker === second.worker;
+      first.release();
+      first.release();
+      const afterOne = second.worker.destroyed;
+      second.release();
+      const afterBoth = second.worker.destroyed;
+      const next = k.leaseTextHelperWorker();
+      const fresh = next.worker !== second.worker && !next.worker.destroyed;
+      next.release();
+      return { shared, afterOne, afterBoth, fresh };
+    });
+    expect(result).toEqual({ shared: true, afterOne: false, afterBoth: true, fresh: true });
   });
 
   test("the clean-up after a pause waits while the text pass reads, and comes once it is done", async () => {

@@ -1,7 +1,7 @@
 // Exposes the document engine to browser tests, which drive it through page.evaluate.
 import { EditableDocument } from "../../../src/document/editableDocument";
 import * as engine from "../../../src/engine";
-import { pdfjs, textHelperWorker, type OpenParameters, type PageTextsDocument } from "../../../src/engine/pdfjs";
+import { pdfjs, leaseTextHelperWorker, type OpenParameters, type PageTextsDocument } from "../../../src/engine/pdfjs";
 import { FileRangeTransport } from "../../../src/engine/rangeTransport";
 import type { FileSource } from "../../../src/engine";
 
@@ -98,7 +98,8 @@ function pixelStats(canvas: HTMLCanvasElement, rect?: [number, number, number, n
 
 /** The texts of a document's pages straight from the engine, opened for drawing or for its text only. */
 async function engineTexts(bytes: Uint8Array, textOnly: boolean, pageIndices: readonly number[]) {
-  const params: OpenParameters = { data: bytes.slice(), korviaTextOnly: textOnly, worker: textHelperWorker() };
+  const lease = leaseTextHelperWorker();
+  const params: OpenParameters = { data: bytes.slice(), korviaTextOnly: textOnly, worker: lease.worker };
   const task = pdfjs.getDocument(params);
   const doc = (await task.promise) as unknown as PageTextsDocument;
   try {
@@ -106,6 +107,7 @@ async function engineTexts(bytes: Uint8Array, textOnly: boolean, pageIndices: re
     return answers.map((a) => ("error" in a ? a.error : a.items.map((i) => ("str" in i ? i.str : "")).join("")));
   } finally {
     await task.destroy();
+    lease.release();
   }
 }
 
@@ -119,7 +121,7 @@ const api = {
   errorOf,
   pixelStats,
   FileRangeTransport,
-  textHelperWorker,
+  leaseTextHelperWorker,
   engineTexts,
 };
 export type KorviaHarness = typeof api;
