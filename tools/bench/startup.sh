@@ -4,9 +4,13 @@
 # The host prints "korvia-bench window-shown <µs since 1970> by=<ui|watchdog>" on stderr when
 # KORVIA_BENCH is set and the window first becomes visible: by=ui when the UI layer asked with
 # window_show after drawing its first frame, by=watchdog when the 3-second watchdog had to.
-# The host's start-up marks ("korvia-bench mark <µs> <step>": main, command-line, web-context,
-# web-view, load-started, set-up) are reported too, as medians after process
-# start, so the figure comes with where its time went.
+# The host's start-up marks ("korvia-bench mark <µs> <step>": main, gtk-started (the single-instance
+# name registered and GTK initialised), command-line, web-context, web-view, load-started, set-up)
+# are reported too, as medians after process start, so the figure comes with where its time went.
+# Beside them, the processor time each process of the program had used when the window was shown
+# (the host, WebKit's web and network processes, the rest: the sandbox launcher and the bus proxy),
+# as medians: unlike the wall-clock steps it hardly moves with the machine's load, so a change
+# measured on a busy machine still shows what work it saved.
 # Runs on a private Xvfb and D-Bus bus, so it works headless and never meets a running instance.
 #
 # Usage: tools/bench/startup.sh [runs]   (KORVIA_EXE overrides the executable)
@@ -21,8 +25,26 @@ source "$root/tools/bench/private-display.bash"
 export XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache"
 export GDK_BACKEND=x11 KORVIA_BENCH=1
 
+clock_ticks=$(getconf CLK_TCK)
+# "<kind> <ms>" for the process `$1` and every descendant: processor time (user + system) so far.
+process_tree_cpu() {
+  local pid=$1 name ticks child
+  name="$(cat "/proc/$pid/comm" 2>/dev/null)" || return 0
+  ticks=$(awk '{ sub(/^.*\) /, ""); print $12 + $13 }' "/proc/$pid/stat" 2>/dev/null) || return 0
+  case "$name" in
+    WebKitWebProces*) name=web_process ;;
+    WebKitNetworkPr*) name=network_process ;;
+    "$(basename "$exe" | cut -c1-15)") name=host ;;
+    *) name=other ;;
+  esac
+  echo "$name $((ticks * 1000 / clock_ticks))"
+  for child in $(cat /proc/"$pid"/task/*/children 2>/dev/null); do process_tree_cpu "$child"; done
+}
+
 times=()
 by_watchdog=0
+cpu="$work/cpu"
+: >"$cpu"
 steps="$work/steps"
 : >"$steps"
 for run in $(seq "$runs"); do
@@ -31,12 +53,13 @@ for run in $(seq "$runs"); do
   "$exe" 2>"$log" >/dev/null &
   pid=$!
   line=""
-  for _ in $(seq 300); do
+  for _ in $(seq 1500); do
     line="$(grep -m1 '^korvia-bench window-shown' "$log" || true)"
     [[ -n "$line" ]] && break
     kill -0 "$pid" 2>/dev/null || break
-    sleep 0.05
+    sleep 0.01
   done
+  [[ -n "$line" ]] && process_tree_cpu "$pid" | awk '{ ms[$1] += $2 } END { for (k in ms) print k, ms[k] }' >>"$cpu"
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
   if [[ -z "$line" ]]; then
@@ -60,9 +83,17 @@ fi
 echo "startup_ms median=$median min=${sorted[0]} max=${sorted[n - 1]} runs=$n shown_by_watchdog=$by_watchdog"
 # One line of step medians in launch order: "startup_steps_ms main=.. command-line=.. ...".
 if [[ -s "$steps" ]]; then
-  awk '{ ms[$1] = ms[$1] " " $2 } END { for (s in ms) print s ms[s] }' "$steps" |
-    while read -r step values; do
+  # Steps with equal medians keep the order the host logs them in.
+  awk '!($1 in ms) { order[$1] = ++n } { ms[$1] = ms[$1] " " $2 } END { for (s in ms) print order[s], s ms[s] }' "$steps" |
+    while read -r order step values; do
       sorted_step=($(tr ' ' '\n' <<<"$values" | sort -n))
-      echo "${sorted_step[${#sorted_step[@]} / 2]} $step"
-    done | sort -n | awk '{ line = line " " $2 "=" $1 } END { print "startup_steps_ms" line }'
+      echo "${sorted_step[${#sorted_step[@]} / 2]} $order $step"
+    done | sort -n -k1,1 -k2,2 | awk '{ line = line " " $3 "=" $1 } END { print "startup_steps_ms" line }'
+fi
+# One line of processor-time medians: "startup_cpu_ms host=.. web_process=.. network_process=.. other=..".
+if [[ -s "$cpu" ]]; then
+  for kind in host web_process network_process other; do
+    values=($(awk -v k="$kind" '$1 == k { print $2 }' "$cpu" | sort -n))
+    ((${#values[@]})) && echo "$kind=${values[${#values[@]} / 2]}"
+  done | paste -sd' ' | sed 's/^/startup_cpu_ms /'
 fi
