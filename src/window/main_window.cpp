@@ -116,6 +116,11 @@ void MainWindow::show(const char* by) {
   if (bench_logging() && !gtk_widget_get_visible(GTK_WIDGET(window_))) {
     g_printerr("korvia-bench window-shown %" G_GINT64_FORMAT " by=%s\n", g_get_real_time(), by);
   }
+  // The UI asks once its first frame is drawn, whether or not the watchdog showed the window first.
+  if (!ui_asked_to_show_ && g_strcmp0(by, "ui") == 0) {
+    ui_asked_to_show_ = true;
+    bench_mark("ui-drawn");
+  }
   gtk_window_present(window_);
   if (web_view_ != nullptr) {
     set_feature(webkit_web_view_get_settings(web_view_), "HiddenPageDOMTimerThrottling", true);

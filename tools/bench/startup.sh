@@ -3,11 +3,14 @@
 #
 # The host prints "korvia-bench window-shown <µs since 1970> by=<ui|watchdog>" on stderr when
 # KORVIA_BENCH is set and the window first becomes visible: by=ui when the UI layer asked with
-# window_show after drawing its first frame, by=watchdog when the 3-second watchdog had to.
+# window_show after drawing its first frame, by=watchdog when the 3-second watchdog had to. The
+# UI's own request is marked "ui-drawn" either way, and the figure is the later of the two, so a
+# run whose window the watchdog showed still counts once the UI is drawn in it.
 # The host's start-up marks ("korvia-bench mark <µs> <step>": main, gtk-started (the single-instance
-# name registered and GTK initialised), command-line, web-context, web-view, load-started, set-up)
+# name registered and GTK initialised), command-line, web-context, web-view, load-started, set-up,
+# ui-drawn)
 # are reported too, as medians after process start, so the figure comes with where its time went.
-# Beside them, the processor time each process of the program had used when the window was shown
+# Beside them, the processor time each process of the program had used when the UI was drawn
 # (the host, WebKit's web and network processes, the rest: the sandbox launcher and the bus proxy),
 # as medians: unlike the wall-clock steps it hardly moves with the machine's load, so a change
 # measured on a busy machine still shows what work it saved.
@@ -52,21 +55,26 @@ for run in $(seq "$runs"); do
   start_us=$(date +%s%6N)
   "$exe" 2>"$log" >/dev/null &
   pid=$!
-  line=""
+  drawn=""
   for _ in $(seq 1500); do
-    line="$(grep -m1 '^korvia-bench window-shown' "$log" || true)"
-    [[ -n "$line" ]] && break
+    drawn="$(grep -m1 '^korvia-bench mark [0-9]* ui-drawn$' "$log" || true)"
+    [[ -n "$drawn" ]] && break
     kill -0 "$pid" 2>/dev/null || break
     sleep 0.01
   done
-  [[ -n "$line" ]] && process_tree_cpu "$pid" | awk '{ ms[$1] += $2 } END { for (k in ms) print k, ms[k] }' >>"$cpu"
+  [[ -n "$drawn" ]] && process_tree_cpu "$pid" | awk '{ ms[$1] += $2 } END { for (k in ms) print k, ms[k] }' >>"$cpu"
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  if [[ -z "$line" ]]; then
-    echo "startup.sh: run $run: the window was never shown" >&2
+  line="$(grep -m1 '^korvia-bench window-shown' "$log" || true)"
+  if [[ -z "$drawn" || -z "$line" ]]; then
+    echo "startup.sh: run $run: the UI was never drawn in a shown window" >&2
     continue
   fi
+  # The window counts as shown with the UI drawn once both have happened: on a busy machine the
+  # watchdog can show it before the UI has drawn anything.
   shown_us=$(awk '{print $3}' <<<"$line")
+  drawn_us=$(awk '{print $3}' <<<"$drawn")
+  ((drawn_us > shown_us)) && shown_us=$drawn_us
   awk -v s="$start_us" '$1 == "korvia-bench" && $2 == "mark" { print $4, int(($3 - s) / 1000) }' "$log" >>"$steps"
   [[ "$line" == *"by=watchdog"* ]] && by_watchdog=$((by_watchdog + 1))
   times+=($(((shown_us - start_us) / 1000)))
