@@ -4,6 +4,7 @@
 
 #include "platform/linux/window_helpers.hpp"
 #include "window/bench_log.hpp"
+#include "window/render_node.hpp"
 #include "window/ui_assets.hpp"
 
 namespace korvia::window {
@@ -43,6 +44,12 @@ MainWindow::MainWindow(GtkApplication* app, WebKitWebContext* context, bool auto
   // schedules with a timer (a file named at launch among it). Once shown, a hidden (minimised)
   // window's page is throttled again as usual.
   set_feature(settings.get(), "HiddenPageDOMTimerThrottling", false);
+  // Without a GPU, compositing through software GL costs the web process its GL set-up at start and
+  // delays every frame reaching the window; painting on the processor directly is the faster path.
+  if (!has_render_node()) {
+    webkit_settings_set_hardware_acceleration_policy(settings.get(),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
 
   web_view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings",
                                            settings.get(), "is-controlled-by-automation",
