@@ -78,6 +78,11 @@ Application::Application()
   // Single instance first: the command-line handler is the second-launch handler as well.
   g_signal_connect(app_.get(), "command-line", G_CALLBACK(on_command_line), this);
   g_signal_connect(app_.get(), "activate", G_CALLBACK(on_activate), this);
+  // Runs after GtkApplication's own start-up: the single-instance name is ours and GTK is
+  // initialised (display, settings, GL), so the bench can tell that time from ours.
+  g_signal_connect(app_.get(), "startup",
+                   G_CALLBACK(+[](GApplication*, gpointer) { window::bench_mark("gtk-started"); }),
+                   nullptr);
 
   register_commands();
 }

@@ -4,6 +4,7 @@
 
 #include "platform/linux/window_helpers.hpp"
 #include "window/bench_log.hpp"
+#include "window/render_node.hpp"
 #include "window/ui_assets.hpp"
 
 namespace korvia::window {
@@ -43,6 +44,12 @@ MainWindow::MainWindow(GtkApplication* app, WebKitWebContext* context, bool auto
   // schedules with a timer (a file named at launch among it). Once shown, a hidden (minimised)
   // window's page is throttled again as usual.
   set_feature(settings.get(), "HiddenPageDOMTimerThrottling", false);
+  // Without a GPU, compositing through software GL costs the web process its GL set-up at start and
+  // delays every frame reaching the window; painting on the processor directly is the faster path.
+  if (!has_render_node()) {
+    webkit_settings_set_hardware_acceleration_policy(settings.get(),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  }
 
   web_view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings",
                                            settings.get(), "is-controlled-by-automation",
@@ -115,6 +122,11 @@ void MainWindow::show(const char* by) {
   if (window_ == nullptr) return;
   if (bench_logging() && !gtk_widget_get_visible(GTK_WIDGET(window_))) {
     g_printerr("korvia-bench window-shown %" G_GINT64_FORMAT " by=%s\n", g_get_real_time(), by);
+  }
+  // The UI asks once its first frame is drawn, whether or not the watchdog showed the window first.
+  if (!ui_asked_to_show_ && g_strcmp0(by, "ui") == 0) {
+    ui_asked_to_show_ = true;
+    bench_mark("ui-drawn");
   }
   gtk_window_present(window_);
   if (web_view_ != nullptr) {

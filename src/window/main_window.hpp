@@ -100,6 +100,7 @@ class MainWindow {
   WebKitWebView* web_view_ = nullptr;
   bool close_guard_ = false;
   bool automation_ = false;
+  bool ui_asked_to_show_ = false;
   std::vector<std::string> refused_navigations_;
   bool last_maximized_ = false;
   nlohmann::json last_drag_point_;

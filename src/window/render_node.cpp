@@ -1,0 +1,19 @@
+#include "window/render_node.hpp"
+
+#include <string_view>
+#include <system_error>
+
+namespace korvia::window {
+
+bool has_render_node(const std::filesystem::path& dri_folder) {
+  constexpr std::string_view kPrefix = "renderD";
+  std::error_code error;
+  for (std::filesystem::directory_iterator it(dri_folder, error), end; !error && it != end;
+       it.increment(error)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() > kPrefix.size() && name.starts_with(kPrefix)) return true;
+  }
+  return false;
+}
+
+}  // namespace korvia::window

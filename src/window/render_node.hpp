@@ -1,0 +1,13 @@
+#pragma once
+// Whether the machine has a GPU the web view can draw with.
+
+#include <filesystem>
+
+namespace korvia::window {
+
+// True when `dri_folder` holds a DRM render node ("renderD" followed by its number). Without one,
+// GL runs in software, and the web view's accelerated compositing only adds a software GL
+// emulation (its set-up at start and every frame) to what the processor paints anyway.
+bool has_render_node(const std::filesystem::path& dri_folder = "/dev/dri");
+
+}  // namespace korvia::window
