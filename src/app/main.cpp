@@ -7,6 +7,7 @@
 #include "base/glib_ptr.hpp"
 #include "printing/print_worker.hpp"
 #include "window/bench_log.hpp"
+#include "window/render_node.hpp"
 
 extern "C" const char korvia_ui_bundle_start[];
 extern "C" const char korvia_ui_bundle_end[];
@@ -38,6 +39,10 @@ int main(int argc, char** argv) {
     return korvia::printing::run_print_worker(STDIN_FILENO, STDOUT_FILENO);
   }
   korvia::window::bench_mark("main");
+  // Without a GPU, GTK's GL renderer runs on a software rasteriser whose set-up and frames cost far
+  // more than drawing the window with cairo (a launched file's page reached the screen ~0.45 s
+  // sooner). GTK reads the choice once, when the window gets its renderer; a user's own is kept.
+  if (!korvia::window::has_render_node()) g_setenv("GSK_RENDERER", "cairo", FALSE);
   if (!register_ui_bundle()) return 1;
   return korvia::run_process(argc, argv);
 }
