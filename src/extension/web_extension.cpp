@@ -10,8 +10,10 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 
+#include "base/glib_ptr.hpp"
 #include "extension/file_handle_messages.hpp"
 #include "extension/handle_table.hpp"
 
@@ -22,6 +24,48 @@ namespace {
 HandleTable& table() {
   static HandleTable handles;
   return handles;
+}
+
+// The handle and array of the latest readInto, kept referenced until reading pauses. The binding
+// gives the callback a fresh wrapper object for every argument unless one for that script value is
+// still alive, and the wrappers of a call cost nearly a tenth of a 256 KiB read from the page
+// cache; a reader calls with the same handle and the same array again and again. Keeping a
+// wrapper also keeps its array from being collected, hence the short lease. The data pointer is
+// still asked for on every call: only the wrappers are kept.
+class RecentArguments {
+ public:
+  void keep(JSCValue* handle, JSCValue* target) {
+    used_ = true;
+    if (handle_.get() != handle) handle_ = retain(handle);
+    if (target_.get() != target) target_ = retain(target);
+    if (timer_ == 0) timer_ = g_timeout_add_seconds(1, &RecentArguments::on_tick, this);
+  }
+
+  void drop() {
+    handle_.reset();
+    target_.reset();
+    if (timer_ != 0) g_source_remove(timer_);
+    timer_ = 0;
+  }
+
+ private:
+  static gboolean on_tick(gpointer self) {
+    auto& recent = *static_cast<RecentArguments*>(self);
+    if (std::exchange(recent.used_, false)) return G_SOURCE_CONTINUE;
+    recent.timer_ = 0;
+    recent.drop();
+    return G_SOURCE_REMOVE;
+  }
+
+  GObjectPtr<JSCValue> handle_;
+  GObjectPtr<JSCValue> target_;
+  bool used_ = false;
+  guint timer_ = 0;
+};
+
+RecentArguments& recent_arguments() {
+  static RecentArguments recent;
+  return recent;
 }
 
 void reply_empty(WebKitUserMessage* message) {
@@ -45,6 +89,7 @@ gboolean on_user_message(WebKitWebPage*, WebKitUserMessage* message, gpointer) {
   if (!ok) return FALSE;
   if (name == kCloseMessage) {
     table().close(handle);
+    if (table().size() == 0) recent_arguments().drop();
     reply_empty(message);
     return TRUE;
   }
@@ -105,6 +150,7 @@ double answer(const ReadResult& result) {
 double read_into(JSCValue* handle, JSCValue* offset, JSCValue* target, gpointer) {
   Arguments a;
   if (!checked_arguments(kReadIntoName, handle, offset, target, "target", a)) return 0;
+  recent_arguments().keep(handle, target);
   if (a.length == 0) return 0;
   return answer(table().read_into(a.handle, a.offset, a.data, a.length));
 }
@@ -122,7 +168,9 @@ bool is_ui_document(WebKitFrame* frame) {
 
 void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage*, WebKitFrame* frame,
                               gpointer) {
-  if (!webkit_frame_is_main_frame(frame) || !is_ui_document(frame)) return;
+  if (!webkit_frame_is_main_frame(frame)) return;
+  recent_arguments().drop();
+  if (!is_ui_document(frame)) return;
   JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
   const auto install = [context](const char* name, GCallback callback) {
     JSCValue* function =

@@ -11,6 +11,7 @@ function fakeHost(size: number, options: { handles?: "none" | "declined" | "refu
   const open = new Set<number>();
   let next = 1;
   const pieces: number[] = [];
+  const targets: Uint8Array[] = [];
   // JavaScriptCore pins what a native function writes into: such a buffer cannot go to a worker.
   const pinned = new Set<ArrayBufferLike>();
   const host = {
@@ -34,11 +35,12 @@ function fakeHost(size: number, options: { handles?: "none" | "declined" | "refu
       target.set(file.subarray(offset, offset + count));
       pinned.add(target.buffer);
       pieces.push(target.length);
+      targets.push(target);
       return count;
     }),
   };
   const withoutExtension: HostFiles = { statFile: host.statFile, readFileRange: host.readFileRange };
-  return { file, host, open, pieces, pinned, hostFiles: options.handles === "none" ? withoutExtension : host };
+  return { file, host, open, pieces, targets, pinned, hostFiles: options.handles === "none" ? withoutExtension : host };
 }
 
 /** Byte equality without the matcher's element-by-element walk, which takes minutes on MiBs. */
@@ -70,6 +72,32 @@ describe("hostFileSource with file handles", () => {
     expect(host.readFileRange).not.toHaveBeenCalled();
     // 200 bytes, then 9 MiB + 5 as 4 MiB, 4 MiB and 1 MiB + 5.
     expect(pieces).toEqual([200, PIECE_BYTES, PIECE_BYTES, MiB + 5]);
+  });
+
+  it("hands readInto the same array for every read of one length, with each range's own bytes", async () => {
+    const size = 3 * MiB + 1000;
+    const { file, targets, hostFiles } = fakeHost(size);
+    const source = await hostFileSource("/d/a.pdf", hostFiles);
+    // As the engine reads: the first MiB and the tail, then 256 KiB ranges, one range of another
+    // length between them.
+    const ranges: [number, number][] = [
+      [0, MiB],
+      [3 * MiB, size],
+      [MiB, MiB + 262144],
+      [MiB + 262144, MiB + 524288],
+      [2 * MiB, 2 * MiB + 5000],
+      [2 * MiB + 262144, 2 * MiB + 524288],
+      [2 * MiB + 524288, 2 * MiB + 786432],
+    ];
+    for (const [begin, end] of ranges) {
+      const into = new Uint8Array(end - begin);
+      expect(sameBytes(await source.readRange(begin, end, into), file.subarray(begin, end))).toBe(true);
+    }
+    expect(targets.map((t) => t.length)).toEqual([MiB, 1000, 262144, 262144, 5000, 262144, 262144]);
+    // Every read lands in the memory the first one made.
+    expect(new Set(targets.map((t) => t.buffer)).size).toBe(1);
+    expect(targets[3]).toBe(targets[2]);
+    expect(targets[6]).toBe(targets[5]);
   });
 
   it.each([

@@ -24,13 +24,20 @@ export const PIECE_BYTES = 4194304;
  * copied out into arrays of the caller's. One per source, reused for every read.
  */
 export class ReadBuffer {
-  #bytes: Uint8Array | null = null;
+  #bytes = new Uint8Array(0);
+  #view = this.#bytes;
 
-  /** At least `length` bytes (up to PIECE_BYTES), kept for later reads. */
+  /**
+   * Exactly `length` bytes (1 to PIECE_BYTES) of the kept memory, which grows to the longest asked
+   * for. A run of reads of one length gets the same array each time: the extension then reuses
+   * its wrapper of the array instead of making one per call, and no view is allocated per read.
+   */
   take(length: number): Uint8Array {
     const wanted = Math.min(Math.max(length, 1), PIECE_BYTES);
-    if (!this.#bytes || this.#bytes.length < wanted) this.#bytes = new Uint8Array(wanted);
-    return this.#bytes;
+    if (this.#bytes.length < wanted) this.#bytes = new Uint8Array(wanted);
+    // After growing, the old view is shorter than `wanted`, so it is never handed out again.
+    if (this.#view.length !== wanted) this.#view = this.#bytes.subarray(0, wanted);
+    return this.#view;
   }
 }
 
@@ -48,11 +55,10 @@ export function fillFromHandle(
 ): number {
   let filled = 0;
   while (filled < target.length) {
-    const want = Math.min(target.length - filled, PIECE_BYTES);
-    const scratch = buffer.take(want);
-    const got = readInto(handle, offset + filled, want === scratch.length ? scratch : scratch.subarray(0, want));
+    const scratch = buffer.take(target.length - filled);
+    const got = readInto(handle, offset + filled, scratch);
     if (got === 0) break;
-    target.set(scratch.subarray(0, got), filled);
+    target.set(got === scratch.length ? scratch : scratch.subarray(0, got), filled);
     filled += got;
   }
   return filled;

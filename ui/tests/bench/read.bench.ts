@@ -142,9 +142,9 @@ function rawPreadKeptMBps(): number {
 
 /**
  * Reads the whole file in `range`-byte ranges through readInto; answers MB/s. "reused" reads every
- * range into one array; "transport" does what the engine's transport does: readInto fills one
- * buffer 4 MiB a call, copied into a range buffer the engine's worker handed back (two taking
- * turns).
+ * range into one array; "transport" does what the engine's transport does: readInto fills a view
+ * of one 4 MiB buffer (the same view while the piece length stays), copied into a range buffer the
+ * engine's worker handed back (two taking turns).
  */
 async function handlePassMBps(range: number, mode: "reused" | "transport"): Promise<number> {
   const ms = await app!.exec<number>(
@@ -160,7 +160,9 @@ async function handlePassMBps(range: number, mode: "reused" | "transport"): Prom
      if (handle === null) throw new Error("the host handed over no file handle");
      const PIECE = 4194304;
      const shared = new Uint8Array(range);
-     const scratch = new Uint8Array(Math.min(range, PIECE));
+     const scratch = new Uint8Array(PIECE);
+     let view = scratch;
+     const scratchView = (length) => (view.length === length ? view : (view = scratch.subarray(0, length)));
      const returned = mode === "transport" ? [new Uint8Array(range), new Uint8Array(range)] : [];
      const started = performance.now();
      for (let offset = 0; offset < size; offset += range) {
@@ -177,10 +179,10 @@ async function handlePassMBps(range: number, mode: "reused" | "transport"): Prom
        } else {
          const target = want === range ? returned[(offset / range) & 1] : new Uint8Array(want);
          while (filled < want) {
-           const piece = Math.min(want - filled, PIECE);
-           const got = readInto(handle, offset + filled, piece === scratch.length ? scratch : scratch.subarray(0, piece));
+           const piece = scratchView(Math.min(want - filled, PIECE));
+           const got = readInto(handle, offset + filled, piece);
            if (got === 0) break;
-           target.set(scratch.subarray(0, got), filled);
+           target.set(got === piece.length ? piece : piece.subarray(0, got), filled);
            filled += got;
          }
        }
