@@ -7,7 +7,7 @@
 import { spawnSync } from "node:child_process";
 import { openSync, readSync, closeSync } from "node:fs";
 import { afterAll, beforeAll, it } from "vitest";
-import { readFileSync } from "node:fs";
+import { readdirSync, readFileSync } from "node:fs";
 import { startBenchApp, webProcessPid, type BenchApp } from "./app";
 import { WorkFolder, writePayloadPdf } from "./files";
 import { closeTabAndSettle, waitFirstPage } from "./probes";
@@ -24,6 +24,19 @@ let path: string;
 let size: number;
 let readByProgram = 0;
 let engineFetch: number | undefined;
+
+/** Processor time all threads of a process have run so far, in milliseconds (from schedstat, in ns). */
+function processCpuMs(pid: number): number {
+  let ns = 0;
+  for (const task of readdirSync(`/proc/${pid}/task`)) {
+    try {
+      ns += Number(readFileSync(`/proc/${pid}/task/${task}/schedstat`, "utf8").split(" ")[0]);
+    } catch {
+      // the thread ended while we looked
+    }
+  }
+  return ns / 1e6;
+}
 
 /** Bytes the web process has read so far (its preads through readInto among them). */
 function webProcessReadBytes(pid: number): number {
@@ -97,11 +110,15 @@ function fileBytes(offset: number, length: number): number[] {
   }
 }
 
-/** A raw pread loop over the whole file in `range`-byte reads into one buffer; answers MB/s. */
-function rawPreadMBps(range: number): number {
+/**
+ * A raw pread loop over the whole file in `range`-byte reads into one buffer; answers MB/s and the
+ * processor time it took in milliseconds.
+ */
+function rawPread(range: number): { mbps: number; cpuMs: number } {
   const fd = openSync(path, "r");
   try {
     const buffer = Buffer.alloc(range);
+    const cpu = process.cpuUsage();
     const started = performance.now();
     for (let offset = 0; offset < size; offset += range) {
       const want = Math.min(range, size - offset);
@@ -113,7 +130,9 @@ function rawPreadMBps(range: number): number {
       }
       if (filled !== want) throw new Error(`pread at ${offset}: ${filled} of ${want} bytes`);
     }
-    return size / MB / ((performance.now() - started) / 1000);
+    const elapsed = performance.now() - started;
+    const used = process.cpuUsage(cpu);
+    return { mbps: size / MB / (elapsed / 1000), cpuMs: (used.user + used.system) / 1000 };
   } finally {
     closeSync(fd);
   }
@@ -146,24 +165,40 @@ function rawPreadKeptMBps(): number {
  * of one 4 MiB buffer (the same view while the piece length stays), copied into a range buffer the
  * engine's worker handed back (two taking turns).
  */
-async function handlePassMBps(range: number, mode: "reused" | "transport"): Promise<number> {
-  const ms = await app!.exec<number>(
-    `const [path, size, range, mode] = args;
-     const post = async (command, body) => {
+async function handlePass(range: number, mode: "reused" | "transport"): Promise<{ mbps: number; cpuMs: number }> {
+  const post = `const post = async (command, body) => {
        const response = await window.__bench.fetch("ipc://localhost/" + command, {
          method: "POST", headers: { "content-type": "application/json" }, body: JSON.stringify(body) });
        if (!response.ok) throw new Error(command + ": " + (await response.text()));
        return response.json();
-     };
+     };`;
+  // The handle and the arrays are made in a script of their own, so the processor time taken
+  // around the pass is the reading alone.
+  await app!.exec(
+    `const [path, range, mode] = args;
+     ${post}
      if (typeof readInto !== "function") throw new Error("the page has no readInto: the extension did not load");
      const { handle } = await post("open_file_handle", { path });
      if (handle === null) throw new Error("the host handed over no file handle");
-     const PIECE = 4194304;
      const shared = new Uint8Array(range);
-     const scratch = new Uint8Array(PIECE);
+     const scratch = new Uint8Array(4194304);
+     const returned = mode === "transport" ? [new Uint8Array(range), new Uint8Array(range)] : [];
+     // Written once before timing, as the raw loop's zero-filled buffer is: a fresh array's first
+     // touch costs page faults, which are no part of reading.
+     for (const array of [shared, scratch, ...returned]) array.fill(1);
+     window.__readPass = { handle, shared, scratch, returned };`,
+    path,
+    range,
+    mode,
+  );
+  const pid = webProcessPid(app!);
+  const cpuBefore = processCpuMs(pid);
+  const ms = await app!.exec<number>(
+    `const [size, range, mode] = args;
+     const { handle, shared, scratch, returned } = window.__readPass;
+     const PIECE = 4194304;
      let view = scratch;
      const scratchView = (length) => (view.length === length ? view : (view = scratch.subarray(0, length)));
-     const returned = mode === "transport" ? [new Uint8Array(range), new Uint8Array(range)] : [];
      const started = performance.now();
      for (let offset = 0; offset < size; offset += range) {
        const want = Math.min(range, size - offset);
@@ -188,15 +223,19 @@ async function handlePassMBps(range: number, mode: "reused" | "transport"): Prom
        }
        if (filled !== want) throw new Error("readInto at " + offset + ": " + filled + " of " + want + " bytes");
      }
-     const elapsed = performance.now() - started;
-     await post("close_file_handle", { handle });
-     return elapsed;`,
-    path,
+     return performance.now() - started;`,
     size,
     range,
     mode,
   );
-  return size / MB / (ms / 1000);
+  const cpuMs = processCpuMs(pid) - cpuBefore;
+  await app!.exec(
+    `${post}
+     const { handle } = window.__readPass;
+     delete window.__readPass;
+     await post("close_file_handle", { handle });`,
+  );
+  return { mbps: size / MB / (ms / 1000), cpuMs };
 }
 
 /** The channel is the slow fallback: its passes read this much of the file, not all of it. */
@@ -232,14 +271,13 @@ it("reads a 1 GiB file by ranges through the file handle, beside a raw pread loo
     [256 << 10, "256k", 0.7],
     [16 << 20, "16m", 0.8],
   ] as const) {
-    const raw: number[] = [];
-    const reused: number[] = [];
-    const transport: number[] = [];
+    const runs: Record<"raw" | "reused" | "transport", { mbps: number; cpuMs: number }[]> = { raw: [], reused: [], transport: [] };
     for (let run = 0; run < RUNS; run++) {
-      raw.push(rawPreadMBps(range));
-      reused.push(await handlePassMBps(range, "reused"));
-      transport.push(await handlePassMBps(range, "transport"));
+      runs.raw.push(rawPread(range));
+      runs.reused.push(await handlePass(range, "reused"));
+      runs.transport.push(await handlePass(range, "transport"));
     }
+    const [raw, reused, transport] = [runs.raw, runs.reused, runs.transport].map((list) => list.map((r) => r.mbps));
     const rawMedian = median(raw);
     const target = { compare: ">=" as const, limit: rawMedian * share, basis: `${share * 100} % of raw pread` };
     report({ name: `read_raw_pread_${label}_MBps`, samples: raw, note: "pread loop into one buffer, page cache warm" });
@@ -265,6 +303,17 @@ it("reads a 1 GiB file by ranges through the file handle, beside a raw pread loo
       target,
       note: "as the engine's transport: read into one 4 MiB buffer, copied into a range buffer the worker handed back",
     });
+    // On a busy machine the passes above wait for a processor as much as they read; processor
+    // time per pass is steadier.
+    const rawCpu = median(runs.raw.map((r) => r.cpuMs));
+    for (const mode of ["reused", "transport"] as const) {
+      report({
+        name: `read_handle_${mode === "reused" ? "" : "transport_"}${label}_cpu_ms`,
+        samples: runs[mode].map((r) => r.cpuMs),
+        beside: { "raw pread": rawCpu },
+        note: "processor time of the web process for one pass over the file, beside the raw loop's",
+      });
+    }
   }
 });
 
