@@ -7,7 +7,7 @@
 import { spawnSync } from "node:child_process";
 import { openSync, readSync, closeSync } from "node:fs";
 import { afterAll, beforeAll, it } from "vitest";
-import { readdirSync, readFileSync } from "node:fs";
+import { readFileSync } from "node:fs";
 import { startBenchApp, webProcessPid, type BenchApp } from "./app";
 import { WorkFolder, writePayloadPdf } from "./files";
 import { closeTabAndSettle, waitFirstPage } from "./probes";
@@ -25,17 +25,16 @@ let size: number;
 let readByProgram = 0;
 let engineFetch: number | undefined;
 
-/** Processor time all threads of a process have run so far, in milliseconds (from schedstat, in ns). */
-function processCpuMs(pid: number): number {
-  let ns = 0;
-  for (const task of readdirSync(`/proc/${pid}/task`)) {
-    try {
-      ns += Number(readFileSync(`/proc/${pid}/task/${task}/schedstat`, "utf8").split(" ")[0]);
-    } catch {
-      // the thread ended while we looked
-    }
-  }
-  return ns / 1e6;
+/**
+ * Processor time the main thread of a process has run so far, in milliseconds (schedstat counts
+ * nanoseconds). In the web process that is where the page's script and readInto run.
+ */
+function mainThreadCpuMs(pid: number): number {
+  return threadCpuMs(`/proc/${pid}/task/${pid}`);
+}
+
+function threadCpuMs(folder: string): number {
+  return Number(readFileSync(`${folder}/schedstat`, "utf8").split(" ")[0]) / 1e6;
 }
 
 /** Bytes the web process has read so far (its preads through readInto among them). */
@@ -112,13 +111,13 @@ function fileBytes(offset: number, length: number): number[] {
 
 /**
  * A raw pread loop over the whole file in `range`-byte reads into one buffer; answers MB/s and the
- * processor time it took in milliseconds.
+ * processor time its thread took in milliseconds.
  */
 function rawPread(range: number): { mbps: number; cpuMs: number } {
   const fd = openSync(path, "r");
   try {
     const buffer = Buffer.alloc(range);
-    const cpu = process.cpuUsage();
+    const cpu = threadCpuMs("/proc/thread-self");
     const started = performance.now();
     for (let offset = 0; offset < size; offset += range) {
       const want = Math.min(range, size - offset);
@@ -131,8 +130,7 @@ function rawPread(range: number): { mbps: number; cpuMs: number } {
       if (filled !== want) throw new Error(`pread at ${offset}: ${filled} of ${want} bytes`);
     }
     const elapsed = performance.now() - started;
-    const used = process.cpuUsage(cpu);
-    return { mbps: size / MB / (elapsed / 1000), cpuMs: (used.user + used.system) / 1000 };
+    return { mbps: size / MB / (elapsed / 1000), cpuMs: threadCpuMs("/proc/thread-self") - cpu };
   } finally {
     closeSync(fd);
   }
@@ -192,7 +190,7 @@ async function handlePass(range: number, mode: "reused" | "transport"): Promise<
     mode,
   );
   const pid = webProcessPid(app!);
-  const cpuBefore = processCpuMs(pid);
+  const cpuBefore = mainThreadCpuMs(pid);
   const ms = await app!.exec<number>(
     `const [size, range, mode] = args;
      const { handle, shared, scratch, returned } = window.__readPass;
@@ -228,7 +226,7 @@ async function handlePass(range: number, mode: "reused" | "transport"): Promise<
     range,
     mode,
   );
-  const cpuMs = processCpuMs(pid) - cpuBefore;
+  const cpuMs = mainThreadCpuMs(pid) - cpuBefore;
   await app!.exec(
     `${post}
      const { handle } = window.__readPass;
@@ -311,7 +309,7 @@ it("reads a 1 GiB file by ranges through the file handle, beside a raw pread loo
         name: `read_handle_${mode === "reused" ? "" : "transport_"}${label}_cpu_ms`,
         samples: runs[mode].map((r) => r.cpuMs),
         beside: { "raw pread": rawCpu },
-        note: "processor time of the web process for one pass over the file, beside the raw loop's",
+        note: "processor time of the web process's main thread for one pass over the file, beside the raw loop's",
       });
     }
   }
