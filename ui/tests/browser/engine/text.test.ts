@@ -187,6 +187,17 @@ describe("page text", () => {
     });
   });
 
+  test("batches sent to one opening at once come back in the order they were sent", async () => {
+    await serveFixture(page, "many-1000.pdf", manyPageFile(1000));
+    const order = await page.evaluate(async () => {
+      const k = window.korvia;
+      const bytes = await k.fixture("many-1000.pdf");
+      // The first batch takes many slices of the worker's time; the second is one page.
+      return k.pageTextsAnswerOrder(bytes, [Array.from({ length: 999 }, (_, i) => i), [999]]);
+    });
+    expect(order).toEqual([0, 1]);
+  });
+
   test("the text helper worker lives while any document holds it", async () => {
     const result = await page.evaluate(() => {
       const k = window.korvia;
