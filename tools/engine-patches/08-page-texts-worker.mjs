@@ -37,6 +37,7 @@ export default {
             includeMarkedContent: true,
             disableNormalization: false,
             sink: {
+              korviaNoBoxes: true,
               desiredSize: Infinity,
               ready: null,
               enqueue(chunk) {
