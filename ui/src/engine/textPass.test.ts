@@ -102,19 +102,21 @@ describe("TextPass", () => {
     expect(loader.asked).toEqual([[1], [2, 3], [4, 5, 6, 7], range(8, 15), range(16, 23), range(24, 31), range(32, 39), [40]]);
   });
 
-  test("a second lane takes the next pages as it has room, not waiting for the first", async () => {
+  test("a helper's lane takes the next pages as it has room, at full pace, not waiting for the first", async () => {
     const texts = new TextStore().documentTexts("doc", 8);
     const own = manualLoader();
     const helper = manualLoader();
     const pass = new TextPass(texts, own.load, PACING);
     pass.start();
     pass.addLane(helper.load);
-    expect([own.inFlight(), helper.inFlight()]).toEqual([[[1, 2]], [[3, 4]]]);
+    // Nobody waits: the document's own worker has one background batch, the helper two that grow.
+    expect([own.inFlight(), helper.inFlight()]).toEqual([[[1, 2]], [[3], [4, 5]]]);
     helper.finish(3);
     await tick();
-    helper.finish(5);
+    expect(helper.inFlight()).toEqual([[4, 5], [6, 7, 8]]);
+    helper.finish(4);
     await tick();
-    helper.finish(7);
+    helper.finish(6);
     await tick();
     // The first lane is still on its first batch; the helper read the rest meanwhile.
     expect([own.inFlight(), helper.inFlight()]).toEqual([[[1, 2]], []]);
@@ -122,10 +124,10 @@ describe("TextPass", () => {
     own.finish(1);
     await pass.done;
     expect(texts.complete).toBe(true);
-    expect([own.asked, helper.asked]).toEqual([[[1, 2]], [[3, 4], [5, 6], [7, 8]]]);
+    expect([own.asked, helper.asked]).toEqual([[[1, 2]], [[3], [4, 5], [6, 7, 8]]]);
   });
 
-  test("a second lane whose batch fails leaves, and its pages are read by the first", async () => {
+  test("a helper's lane whose batch fails leaves, and its pages are read by the first", async () => {
     const texts = new TextStore().documentTexts("doc", 6);
     const own = manualLoader();
     const helper = manualLoader();
@@ -133,22 +135,24 @@ describe("TextPass", () => {
     pass.start();
     pass.addLane(helper.load);
     const fourth = pass.text(4);
-    expect([own.inFlight(), helper.inFlight()]).toEqual([[[1, 2], [5]], [[3, 4], [6]]]);
+    expect([own.inFlight(), helper.inFlight()]).toEqual([[[1, 2], [6]], [[3], [4, 5]]]);
+    helper.fail(4);
+    await tick();
+    expect(own.inFlight()).toEqual([[1, 2], [6], [4, 5]]);
+    own.finish(4);
+    expect((await fourth).text).toBe("page 4\n");
     helper.fail(3);
     await tick();
-    expect(own.inFlight()).toEqual([[1, 2], [5], [3, 4]]);
-    own.finish(3);
-    expect((await fourth).text).toBe("page 4\n");
-    helper.fail(6);
-    await tick();
+    // Nobody waits: page 3 waits for the document's own worker to have room at its background pace.
+    expect(own.inFlight()).toEqual([[1, 2], [6]]);
     own.finish(1);
-    own.finish(5);
-    await tick();
-    expect(own.inFlight()).toEqual([[6]]);
     own.finish(6);
+    await tick();
+    expect(own.inFlight()).toEqual([[3]]);
+    own.finish(3);
     await pass.done;
     expect([1, 2, 3, 4, 5, 6].map((n) => texts.get(n)?.text)).toEqual([1, 2, 3, 4, 5, 6].map((n) => `page ${n}\n`));
-    expect(helper.asked).toEqual([[3, 4], [6]]);
+    expect(helper.asked).toEqual([[3], [4, 5]]);
   });
 
   test("a page asked for while full batches are in flight goes in one batch more", async () => {

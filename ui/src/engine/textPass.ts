@@ -1,11 +1,12 @@
 // One pass over a document's pages that extracts each page's text once into its DocumentTexts.
 // Pages are asked for in batches, one round trip to a worker for many pages. A pass reads through
-// one or more lanes (the document's own worker, and a helper worker that joins later); each lane
-// takes the next pages as soon as it has room, so a lane that is busy with other work (drawing)
-// reads fewer pages instead of holding back the others. While someone waits for a page the
-// batches grow and each lane has several in flight, so the first pages come back soon and the rest
-// at full speed; while nobody waits, each lane has one small batch at a time, which leaves its
-// worker free for drawing. Pages asked for while the pass runs jump the queue.
+// one or more lanes (the document's own worker, and helper workers that join later and only read
+// text); each lane takes the next pages as soon as it has room, so a lane that is busy with other
+// work (drawing) reads fewer pages instead of holding back the others. While someone waits for a
+// page the batches grow and each lane has several in flight, so the first pages come back soon and
+// the rest at full speed; while nobody waits, the document's own worker has one small batch at a
+// time, which leaves it free for drawing, and the helpers go on at full speed. Pages asked for
+// while the pass runs jump the queue.
 import type { DocumentTexts } from "./textStore";
 import type { PageText } from "./types";
 
@@ -15,7 +16,7 @@ export interface TextPassPacing {
   /** Pages in a lane's first batch once someone waits; each later batch doubles up to `largest`. */
   readonly first: number;
   readonly largest: number;
-  /** Batches in flight per lane while someone waits (one while nobody does). */
+  /** Batches in flight per lane while someone waits, and always in a helper's lane. */
   readonly inFlight: number;
 }
 
@@ -31,8 +32,11 @@ interface Waiter {
 
 interface Lane {
   readonly load: PageTextLoader;
-  /** A lane added later: when one of its batches fails, it leaves and its pages go to the others. */
-  readonly extra: boolean;
+  /**
+   * A helper's lane, added later: it only reads text, so it never slows down for drawing, and when
+   * one of its batches fails, it leaves and its pages go to the others.
+   */
+  readonly helper: boolean;
   batches: number;
   size: number;
   gone: boolean;
@@ -64,7 +68,7 @@ export class TextPass {
   constructor(texts: DocumentTexts, load: PageTextLoader, pacing: TextPassPacing = TEXT_PASS_PACING) {
     this.#texts = texts;
     this.#pacing = pacing;
-    this.#lanes = [{ load, extra: false, batches: 0, size: pacing.first, gone: false }];
+    this.#lanes = [{ load, helper: false, batches: 0, size: pacing.first, gone: false }];
     this.done = new Promise((resolve) => (this.#finish = resolve));
   }
 
@@ -98,12 +102,13 @@ export class TextPass {
   }
 
   /**
-   * Another reader of the same pages (a second worker), which takes batches from now on. When one
-   * of its batches fails, it takes no more and the pages of that batch are read by the others.
+   * Another reader of the same pages (a worker that only reads text), which takes batches from now
+   * on. When one of its batches fails, it takes no more and the pages of that batch are read by the
+   * others.
    */
   addLane(load: PageTextLoader): void {
     if (this.#stopped) return;
-    this.#lanes.push({ load, extra: true, batches: 0, size: this.#pacing.first, gone: false });
+    this.#lanes.push({ load, helper: true, batches: 0, size: this.#pacing.first, gone: false });
     this.#pump(false);
   }
 
@@ -145,13 +150,14 @@ export class TextPass {
       more = false;
       for (const lane of this.#lanes) {
         if (lane.gone) continue;
-        if (!waiting) lane.size = this.#pacing.first;
+        const hurry = waiting || lane.helper;
+        if (!hurry) lane.size = this.#pacing.first;
         // A page asked for never waits behind full batches: it may go in one batch more.
-        const limit = waiting ? this.#pacing.inFlight + (this.#urgent.length > 0 ? 1 : 0) : 1;
+        const limit = hurry ? this.#pacing.inFlight + (this.#urgent.length > 0 ? 1 : 0) : 1;
         if (lane.batches >= limit) continue;
-        const batch = this.#nextBatch(waiting ? lane.size : this.#pacing.background);
+        const batch = this.#nextBatch(hurry ? lane.size : this.#pacing.background);
         if (batch.length === 0) break;
-        if (waiting) lane.size = Math.min(this.#pacing.largest, lane.size * 2);
+        if (hurry) lane.size = Math.min(this.#pacing.largest, lane.size * 2);
         this.#send(lane, batch);
         more = true;
       }
@@ -180,7 +186,7 @@ export class TextPass {
           else this.#stored(n, text);
         }),
       (error: unknown) => {
-        if (lane.extra && !this.#stopped) {
+        if (lane.helper && !this.#stopped) {
           lane.gone = true;
           this.#urgent.unshift(...batch);
           settle(() => undefined);
