@@ -2,14 +2,15 @@
 // starts and ends as fractions of the item's width. While an item is built we keep each glyph's
 // string (korviaParts), its start and end (korviaBoxes) and those of the glyph just added
 // (korviaGlyph), positions being the item's width so far. The bidi step records the order it gives
-// the characters. Whenever these do not line up, the item gets no charBoxes.
+// the characters. Whenever these do not line up, the item gets no charBoxes. A reader that drops
+// the boxes (the page texts of a whole document) marks its sink korviaNoBoxes, and none are kept.
 export default {
   name: "char-boxes",
   file: "pdf.worker.mjs",
   insertions: [
     {
       at: "      textContentItem.hasEOL = false;\n      textContentItem.initialized = true;\n§",
-      text: "      korviaStartItem(textContentItem);\n",
+      text: "      korviaStartItem(textContentItem, sink);\n",
     },
     {
       at: "          textState.translateTextMatrix(scaledDim, 0);\n§          textChunk.width += scaledDim;\n",
@@ -17,7 +18,7 @@ export default {
     },
     {
       at: "          textChunk.width += scaledDim;\n§        } else {\n",
-      text: "          textChunk.korviaGlyph = [korviaStart, korviaPosition(textChunk)];\n",
+      text: "          if (textChunk.korviaParts) {\n            textChunk.korviaGlyph = [korviaStart, korviaPosition(textChunk)];\n          }\n",
     },
     {
       at: "          textState.translateTextMatrix(0, scaledDim);\n§          scaledDim = Math.abs(scaledDim);\n",
@@ -40,6 +41,10 @@ export default {
       text: "        charBoxes: korviaCharBoxes,\n",
     },
     {
+      at: "              const sinkWrapper = {\n                enqueueInvoked: false,\n§",
+      text: "                korviaNoBoxes: sink?.korviaNoBoxes === true,\n",
+    },
+    {
       at: "function bidi(str, startLevel = -1, vertical = false) {\n§",
       text: "  korviaBidiOrder = null;\n",
     },
@@ -59,9 +64,10 @@ export default {
       at: "§const chars = [];\nconst types = [];\n",
       text: `let korviaBidiOrder = null;
 const korviaOrderScratch = [];
-function korviaStartItem(item) {
-  item.korviaParts = [];
-  item.korviaBoxes = [];
+function korviaStartItem(item, sink) {
+  const keep = sink?.korviaNoBoxes !== true;
+  item.korviaParts = keep ? [] : null;
+  item.korviaBoxes = keep ? [] : null;
   item.korviaGlyph = null;
 }
 function korviaPosition(item) {

@@ -2,14 +2,23 @@
 // document's text: one round trip for many pages, the text gathered in one go instead of streamed
 // in small chunks, and each item reduced to what the page text is built from (no per-glyph boxes,
 // font names or directions). A page that fails answers its error in its slot; the others go on.
-// Between pages the batch lets the worker's other messages through every few milliseconds.
+// Between pages the batch lets the worker's other messages through every few milliseconds. Batches
+// of one document run one after another, in the order they came: a batch sent while another runs
+// waits for it instead of sharing the worker with it page by page, so the pages asked for first
+// come back first.
 export default {
   name: "page-texts-worker",
   file: "pdf.worker.mjs",
   insertions: [
     {
       at: '§    handler.on("GetTextContent", function (data, sink) {',
-      text: `    handler.on("KorviaPageTexts", async function (data) {
+      text: `    let korviaTextTurn = Promise.resolve();
+    handler.on("KorviaPageTexts", function (data) {
+      const batch = korviaTextTurn.then(() => korviaPageTexts(data));
+      korviaTextTurn = batch.catch(() => {});
+      return batch;
+    });
+    async function korviaPageTexts(data) {
       const pages = [];
       let slice = performance.now();
       for (const pageIndex of data.pageIndices) {
@@ -28,6 +37,7 @@ export default {
             includeMarkedContent: true,
             disableNormalization: false,
             sink: {
+              korviaNoBoxes: true,
               desiredSize: Infinity,
               ready: null,
               enqueue(chunk) {
@@ -45,7 +55,7 @@ export default {
         }
       }
       return pages;
-    });
+    }
 `,
     },
     {

@@ -14,13 +14,13 @@ import {
   type PDFDocumentLoadingTask,
   type PDFDocumentProxy,
   type PDFPageProxy,
+  type PageTextsAnswer,
   type PageTextsDocument,
   type PDFWorker,
   type OpenParameters,
   type WorkerLease,
 } from "./pdfjs";
 import { FileRangeTransport, RANGE_CHUNK_SIZE } from "./rangeTransport";
-import { readSplit } from "./splitReads";
 import { extractText, type ExtractedText } from "./textExtraction";
 import { TextPass } from "./textPass";
 import { TextStore, type DocumentTexts } from "./textStore";
@@ -68,8 +68,8 @@ export const DRAWN_PAGES_KEPT = 24;
 export const ENGINE_IDLE_MS = 10000;
 const MEASURE_BATCH = 64;
 /**
- * From this many pages on, the text pass opens the document a second time in a second worker and
- * has it read the second half of every batch, so two cores extract text at once.
+ * From this many pages on, the text pass opens the document a second time in a second worker that
+ * reads pages beside the document's own, so two cores extract text at once.
  */
 export const TEXT_HELPER_MIN_PAGES = 64;
 /**
@@ -184,7 +184,7 @@ export class DocumentEngine implements EngineApi {
   #password: string | undefined;
   /** The second opening of the document that reads part of the text, while the pass runs. */
   #helperTask: PDFDocumentLoadingTask | null = null;
-  #helper: (PDFDocumentProxy & PageTextsDocument) | null = null;
+  #helperWanted = false;
   #helperLease: WorkerLease | null = null;
   readonly #helperWorker: () => WorkerLease;
   readonly #idle: WhenIdle;
@@ -489,6 +489,7 @@ export class DocumentEngine implements EngineApi {
     this.#startTextPass();
     const pass = this.#pass;
     if (pass && !pass.stopped) {
+      this.#wantTextHelper(this.#openDoc(), pass);
       try {
         return await pass.text(n);
       } catch {
@@ -512,41 +513,45 @@ export class DocumentEngine implements EngineApi {
     const texts = this.#texts;
     if (!texts || this.#pass || texts.complete) return;
     const doc = this.#openDoc() as PDFDocumentProxy & PageTextsDocument;
-    // The helper's start (its script, its own opening of the document, its reads) would compete
-    // with page 1 and the first pages asked for: it begins once a batch has come back.
-    let helperWanted = doc.numPages >= TEXT_HELPER_MIN_PAGES;
-    let answered = 0;
+    this.#helperWanted = doc.numPages >= TEXT_HELPER_MIN_PAGES;
     const pass = new TextPass(texts, async (pages) => {
-      if (helperWanted && answered > 0) {
-        helperWanted = false;
-        this.#openTextHelper(doc, pass);
-      }
-      // A batch is work: the document's clean-up waits for it, or the next batch reloads what
-      // the clean-up gave back.
-      this.#idle.begin();
-      try {
-        const helper = this.#helper;
-        const answers = await readSplit(
-          pages.map((n) => n - 1),
-          (indices) => doc.korviaPageTexts(indices),
-          helper && ((indices) => helper.korviaPageTexts(indices)),
-        );
-        answered += 1;
-        return answers.map((answer) =>
-          "error" in answer ? new Error(answer.error) : extractText(answer.items).pageText,
-        );
-      } finally {
-        this.#idle.end();
-      }
+      // The helper's start (its script, its own opening of the document, its reads) would compete
+      // with page 1 and the first pages asked for: it begins once a batch has come back, or as soon
+      // as someone waits for a page (a search), when the whole text is wanted soon.
+      const read = await this.#readTexts((indices) => doc.korviaPageTexts(indices), pages);
+      this.#wantTextHelper(doc, pass);
+      return read;
     });
     this.#pass = pass;
     pass.start();
   }
 
+  /** Page texts read through `read`; a batch is work the document's clean-up waits for. */
+  async #readTexts(
+    read: (indices: readonly number[]) => Promise<PageTextsAnswer[]>,
+    pages: readonly number[],
+  ): Promise<(PageText | Error)[]> {
+    // The clean-up waits for the batch, or the next batch would reload what the clean-up gave back.
+    this.#idle.begin();
+    try {
+      const answers = await read(pages.map((n) => n - 1));
+      return answers.map((answer) => ("error" in answer ? new Error(answer.error) : extractText(answer.items).pageText));
+    } finally {
+      this.#idle.end();
+    }
+  }
+
+  #wantTextHelper(doc: PDFDocumentProxy, pass: TextPass): void {
+    if (!this.#helperWanted || pass.stopped || this.#doc !== doc) return;
+    this.#helperWanted = false;
+    this.#openTextHelper(doc, pass);
+  }
+
   /**
-   * Opens the document again in the text helper worker; batches use it once it is open. Closed
-   * when the pass ends or the document closes, and the worker with it unless another document
-   * still reads with it. Without it (it could not open) the pass reads all.
+   * Opens the document again in the text helper worker, which then reads pages beside the
+   * document's own worker. Closed when the pass ends or the document closes, and the worker with
+   * it unless another document still reads with it. Without it (it could not open) the document's
+   * own worker reads all.
    */
   #openTextHelper(doc: PDFDocumentProxy, pass: TextPass): void {
     const source = this.#source;
@@ -566,7 +571,8 @@ export class DocumentEngine implements EngineApi {
       const task = loadDocument(transport, this.#password, lease.worker, true);
       this.#helperTask = task;
       const helper = (await task.promise) as PDFDocumentProxy & PageTextsDocument;
-      if (this.#helperTask === task) this.#helper = helper;
+      if (this.#helperTask !== task) return;
+      pass.addLane((pages) => this.#readTexts((indices) => helper.korviaPageTexts(indices), pages));
     })();
     opened.catch((err: unknown) => {
       if (!pass.stopped) console.warn("[pdf] the text helper could not open the document", err);
@@ -578,7 +584,6 @@ export class DocumentEngine implements EngineApi {
     const task = this.#helperTask;
     const lease = this.#helperLease;
     this.#helperTask = null;
-    this.#helper = null;
     this.#helperLease = null;
     if (!task) {
       lease?.release();

@@ -37,6 +37,7 @@ function manualLoader() {
 }
 
 const tick = () => new Promise((resolve) => setTimeout(resolve, 0));
+const range = (from: number, to: number) => Array.from({ length: to - from + 1 }, (_, k) => from + k);
 
 describe("TextPass", () => {
   test("nobody waiting: one background batch at a time, every page once, in order", async () => {
@@ -73,11 +74,85 @@ describe("TextPass", () => {
     loader.finish(18);
     expect((await eighteenth).text).toBe("page 18\n");
     await tick();
-    // Nobody waits any more: one batch at a time, of the background size.
-    expect(loader.inFlight()).toEqual([[1, 2]]);
+    // The batch that answered a waiter is followed at the same pace (a search asks for its next
+    // page only after that answer): one more of the largest size.
+    expect(loader.inFlight()).toEqual([[1, 2], [7, 8, 9, 10]]);
     loader.finish(1);
     await tick();
-    expect(loader.inFlight()).toEqual([[7, 8]]);
+    // Nobody waits any more: one batch at a time, of the background size.
+    expect(loader.inFlight()).toEqual([[7, 8, 9, 10]]);
+    loader.finish(7);
+    await tick();
+    expect(loader.inFlight()).toEqual([[11, 12]]);
+  });
+
+  test("a reader asking page after page keeps the batches growing", async () => {
+    const texts = new TextStore().documentTexts("doc", 40);
+    const loader = manualLoader();
+    const pass = new TextPass(texts, loader.load, { ...PACING, largest: 8 });
+    // Like a search: the next page is asked for once the one before it has come.
+    const read = (async () => {
+      for (let n = 1; n <= 40; n++) await pass.text(n);
+    })();
+    for (const first of [1, 2, 4, 8, 16, 24, 32, 40]) {
+      await tick();
+      loader.finish(first);
+    }
+    await read;
+    expect(loader.asked).toEqual([[1], [2, 3], [4, 5, 6, 7], range(8, 15), range(16, 23), range(24, 31), range(32, 39), [40]]);
+  });
+
+  test("a helper's lane takes the next pages as it has room, at full pace, not waiting for the first", async () => {
+    const texts = new TextStore().documentTexts("doc", 8);
+    const own = manualLoader();
+    const helper = manualLoader();
+    const pass = new TextPass(texts, own.load, PACING);
+    pass.start();
+    pass.addLane(helper.load);
+    // Nobody waits: the document's own worker has one background batch, the helper two that grow.
+    expect([own.inFlight(), helper.inFlight()]).toEqual([[[1, 2]], [[3], [4, 5]]]);
+    helper.finish(3);
+    await tick();
+    expect(helper.inFlight()).toEqual([[4, 5], [6, 7, 8]]);
+    helper.finish(4);
+    await tick();
+    helper.finish(6);
+    await tick();
+    // The first lane is still on its first batch; the helper read the rest meanwhile.
+    expect([own.inFlight(), helper.inFlight()]).toEqual([[[1, 2]], []]);
+    expect(texts.complete).toBe(false);
+    own.finish(1);
+    await pass.done;
+    expect(texts.complete).toBe(true);
+    expect([own.asked, helper.asked]).toEqual([[[1, 2]], [[3], [4, 5], [6, 7, 8]]]);
+  });
+
+  test("a helper's lane whose batch fails leaves, and its pages are read by the first", async () => {
+    const texts = new TextStore().documentTexts("doc", 6);
+    const own = manualLoader();
+    const helper = manualLoader();
+    const pass = new TextPass(texts, own.load, PACING);
+    pass.start();
+    pass.addLane(helper.load);
+    const fourth = pass.text(4);
+    expect([own.inFlight(), helper.inFlight()]).toEqual([[[1, 2], [6]], [[3], [4, 5]]]);
+    helper.fail(4);
+    await tick();
+    expect(own.inFlight()).toEqual([[1, 2], [6], [4, 5]]);
+    own.finish(4);
+    expect((await fourth).text).toBe("page 4\n");
+    helper.fail(3);
+    await tick();
+    // Nobody waits: page 3 waits for the document's own worker to have room at its background pace.
+    expect(own.inFlight()).toEqual([[1, 2], [6]]);
+    own.finish(1);
+    own.finish(6);
+    await tick();
+    expect(own.inFlight()).toEqual([[3]]);
+    own.finish(3);
+    await pass.done;
+    expect([1, 2, 3, 4, 5, 6].map((n) => texts.get(n)?.text)).toEqual([1, 2, 3, 4, 5, 6].map((n) => `page ${n}\n`));
+    expect(helper.asked).toEqual([[3], [4, 5]]);
   });
 
   test("a page asked for while full batches are in flight goes in one batch more", async () => {

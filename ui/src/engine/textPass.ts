@@ -1,18 +1,22 @@
 // One pass over a document's pages that extracts each page's text once into its DocumentTexts.
-// Pages are asked for in batches, one round trip to the worker for many pages. While someone waits
-// for a page the batches grow, so the first pages come back soon and the rest at full speed; while
-// nobody waits, one small batch at a time leaves the worker free for drawing. Pages asked for while
-// the pass runs jump the queue.
+// Pages are asked for in batches, one round trip to a worker for many pages. A pass reads through
+// one or more lanes (the document's own worker, and helper workers that join later and only read
+// text); each lane takes the next pages as soon as it has room, so a lane that is busy with other
+// work (drawing) reads fewer pages instead of holding back the others. While someone waits for a
+// page the batches grow and each lane has several in flight, so the first pages come back soon and
+// the rest at full speed; while nobody waits, the document's own worker has one small batch at a
+// time, which leaves it free for drawing, and the helpers go on at full speed. Pages asked for
+// while the pass runs jump the queue.
 import type { DocumentTexts } from "./textStore";
 import type { PageText } from "./types";
 
 export interface TextPassPacing {
   /** Pages in one batch while nobody waits. */
   readonly background: number;
-  /** Pages in the first batch once someone waits; each later batch doubles up to `largest`. */
+  /** Pages in a lane's first batch once someone waits; each later batch doubles up to `largest`. */
   readonly first: number;
   readonly largest: number;
-  /** Batches in flight while someone waits (one while nobody does). */
+  /** Batches in flight per lane while someone waits, and always in a helper's lane. */
   readonly inFlight: number;
 }
 
@@ -26,6 +30,18 @@ interface Waiter {
   reject(error: unknown): void;
 }
 
+interface Lane {
+  readonly load: PageTextLoader;
+  /**
+   * A helper's lane, added later: it only reads text, so it never slows down for drawing, and when
+   * one of its batches fails, it leaves and its pages go to the others.
+   */
+  readonly helper: boolean;
+  batches: number;
+  size: number;
+  gone: boolean;
+}
+
 export class TextPassStoppedError extends Error {
   override name = "TextPassStoppedError";
   constructor() {
@@ -35,15 +51,13 @@ export class TextPassStoppedError extends Error {
 
 export class TextPass {
   readonly #texts: DocumentTexts;
-  readonly #load: PageTextLoader;
   readonly #pacing: TextPassPacing;
+  readonly #lanes: Lane[];
   readonly #waiters = new Map<number, Waiter[]>();
   readonly #inFlight = new Set<number>();
   readonly #failed = new Map<number, Error>();
   readonly #urgent: number[] = [];
-  #batches = 0;
   #full = false;
-  #size: number;
   #cursor = 1;
   #started = false;
   #stopped = false;
@@ -53,9 +67,8 @@ export class TextPass {
 
   constructor(texts: DocumentTexts, load: PageTextLoader, pacing: TextPassPacing = TEXT_PASS_PACING) {
     this.#texts = texts;
-    this.#load = load;
     this.#pacing = pacing;
-    this.#size = pacing.first;
+    this.#lanes = [{ load, helper: false, batches: 0, size: pacing.first, gone: false }];
     this.done = new Promise((resolve) => (this.#finish = resolve));
   }
 
@@ -66,7 +79,7 @@ export class TextPass {
   start(): void {
     if (this.#started || this.#stopped) return;
     this.#started = true;
-    this.#pump();
+    this.#pump(false);
   }
 
   /**
@@ -84,8 +97,19 @@ export class TextPass {
     });
     if (!this.#inFlight.has(n)) this.#urgent.push(n);
     this.start();
-    this.#pump();
+    this.#pump(false);
     return promise;
+  }
+
+  /**
+   * Another reader of the same pages (a worker that only reads text), which takes batches from now
+   * on. When one of its batches fails, it takes no more and the pages of that batch are read by the
+   * others.
+   */
+  addLane(load: PageTextLoader): void {
+    if (this.#stopped) return;
+    this.#lanes.push({ load, helper: true, batches: 0, size: this.#pacing.first, gone: false });
+    this.#pump(false);
   }
 
   /** Stops asking for pages; waiting callers get TextPassStoppedError. */
@@ -114,43 +138,62 @@ export class TextPass {
     return batch;
   }
 
-  #pump(): void {
+  /**
+   * Fills every lane that has room. `answered` says a batch just answered someone who waited: the
+   * search that waited asks for its next page only after this turn, and meanwhile the lanes keep
+   * the pace of someone waiting instead of falling back to the background pace for one batch.
+   */
+  #pump(answered: boolean): void {
     if (!this.#started || this.#stopped) return;
-    for (;;) {
-      const waiting = this.#waiters.size > 0;
-      if (!waiting) this.#size = this.#pacing.first;
-      // A page asked for never waits behind full batches: it may go in one batch more.
-      const limit = waiting ? this.#pacing.inFlight + (this.#urgent.length > 0 ? 1 : 0) : 1;
-      if (this.#batches >= limit) break;
-      const size = waiting ? this.#size : this.#pacing.background;
-      const batch = this.#nextBatch(size);
-      if (batch.length === 0) break;
-      if (waiting) this.#size = Math.min(this.#pacing.largest, this.#size * 2);
-      this.#send(batch);
+    const waiting = answered || this.#waiters.size > 0;
+    for (let more = true; more; ) {
+      more = false;
+      for (const lane of this.#lanes) {
+        if (lane.gone) continue;
+        const hurry = waiting || lane.helper;
+        if (!hurry) lane.size = this.#pacing.first;
+        // A page asked for never waits behind full batches: it may go in one batch more.
+        const limit = hurry ? this.#pacing.inFlight + (this.#urgent.length > 0 ? 1 : 0) : 1;
+        if (lane.batches >= limit) continue;
+        const batch = this.#nextBatch(hurry ? lane.size : this.#pacing.background);
+        if (batch.length === 0) break;
+        if (hurry) lane.size = Math.min(this.#pacing.largest, lane.size * 2);
+        this.#send(lane, batch);
+        more = true;
+      }
     }
-    if (this.#batches === 0) this.#finish();
+    if (this.#lanes.every((lane) => lane.batches === 0)) this.#finish();
   }
 
-  #send(batch: readonly number[]): void {
-    this.#batches += 1;
+  #send(lane: Lane, batch: readonly number[]): void {
+    lane.batches += 1;
     for (const n of batch) this.#inFlight.add(n);
     const settle = (outcome: (n: number, k: number) => void) => {
-      this.#batches -= 1;
+      lane.batches -= 1;
       for (const n of batch) this.#inFlight.delete(n);
       if (this.#stopped) return;
+      const answered = batch.some((n) => this.#waiters.has(n));
       batch.forEach(outcome);
       // Without room for a page the pass cannot keep anything more; later pages come from elsewhere.
       if (this.#full) this.stop();
-      else this.#pump();
+      else this.#pump(answered);
     };
-    this.#load(batch).then(
+    lane.load(batch).then(
       (texts) =>
         settle((n, k) => {
           const text = texts[k];
           if (text instanceof Error || text === undefined) this.#failedPage(n, text ?? new Error("No text came back."));
           else this.#stored(n, text);
         }),
-      (error: unknown) => settle((n) => this.#failedPage(n, error)),
+      (error: unknown) => {
+        if (lane.helper && !this.#stopped) {
+          lane.gone = true;
+          this.#urgent.unshift(...batch);
+          settle(() => undefined);
+        } else {
+          settle((n) => this.#failedPage(n, error));
+        }
+      },
     );
   }
 

@@ -132,6 +132,18 @@ export function residentByMapping(pid: number, minMiB = 4): Record<string, numbe
   return Object.fromEntries(Object.entries(totals).filter(([, mib]) => mib >= minMiB).sort((a, b) => b[1] - a[1]));
 }
 
+/**
+ * Processor time a process has used so far, user and system, all its threads, in milliseconds (to
+ * the kernel's 10 ms clock tick).
+ */
+export function processorMs(pid: number): number {
+  const stat = readProc(pid, "stat");
+  if (!stat) throw new Error(`process ${pid} is gone`);
+  const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+  // Fields 14 and 15 of the whole line (utime, stime, in clock ticks) are 12 and 13 after the name.
+  return (Number(fields[11]) + Number(fields[12])) * 10;
+}
+
 /** How many threads a process runs (the engine's workers are threads of the web process). */
 export function threadCount(pid: number): number {
   const match = (readProc(pid, "status") ?? "").match(/^Threads:\s+(\d+)/m);

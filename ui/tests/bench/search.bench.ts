@@ -6,7 +6,7 @@
 
 import { execFileSync } from "node:child_process";
 import { afterAll, beforeAll, it } from "vitest";
-import { startBenchApp, type BenchApp } from "./app";
+import { appPid, processorMs, startBenchApp, webProcessPid, type BenchApp } from "./app";
 import { distinctCopy, REAL_MANUALS, unpackManual, WorkFolder, writeManyPagePdf } from "./files";
 import { armProbes, closeTabAndSettle, waitFirstPage } from "./probes";
 import { median, report, reportNote } from "./report";
@@ -53,12 +53,27 @@ function freshCopy(of: string): string {
   return path;
 }
 
-function pdftotextGrep(path: string, word: string): { ms: number; lines: number } {
+/** Seconds in the form bash's `times` prints them, e.g. "1m2.345s". */
+function shellSeconds(text: string): number {
+  const match = text.match(/^(\d+)m([\d.]+)s$/);
+  if (!match) throw new Error(`unexpected time "${text}"`);
+  return Number(match[1]) * 60 + Number(match[2]);
+}
+
+function pdftotextGrep(path: string, word: string): { ms: number; cpuMs: number; lines: number } {
   const started = process.hrtime.bigint();
-  const out = execFileSync("bash", ["-c", 'pdftotext "$1" - | grep -c -- "$2"', "bash", path, word], {
-    encoding: "utf8",
-  });
-  return { ms: Number(process.hrtime.bigint() - started) / 1e6, lines: Number(out.trim()) };
+  // `times` prints the shell's own processor times, then those of the pipeline it waited for.
+  const script = 'pdftotext "$1" - | grep -c -- "$2"; times';
+  const out = execFileSync("bash", ["-c", script, "bash", path, word], { encoding: "utf8" });
+  const ms = Number(process.hrtime.bigint() - started) / 1e6;
+  const lines = out.trim().split("\n");
+  const [user, system] = lines[lines.length - 1].split(" ").map(shellSeconds);
+  return { ms, cpuMs: (user + system) * 1000, lines: Number(lines[0]) };
+}
+
+/** Processor time of the program and its web process (where the engine's workers run) so far. */
+function programProcessorMs(app: BenchApp): number {
+  return processorMs(appPid(app)) + processorMs(webProcessPid(app));
 }
 
 function total(count: string): number {
@@ -74,18 +89,24 @@ async function searched(word: string): Promise<SearchTiming> {
 
 interface Runs {
   first: SearchTiming[];
+  /** Processor time the program used from typing the word until the first search ended. */
+  firstCpu: number[];
   reopened: SearchTiming[];
   tool: number[];
+  toolCpu: number[];
   lines: number;
 }
 
 /** Per run: a fresh copy opened and searched at once, then closed, opened again and searched. */
 async function firstAndReopened(of: string, word: string, between?: (run: number) => Promise<void>): Promise<Runs> {
-  const runs: Runs = { first: [], reopened: [], tool: [], lines: 0 };
+  const runs: Runs = { first: [], firstCpu: [], reopened: [], tool: [], toolCpu: [], lines: 0 };
   for (let run = 0; run < RUNS; run++) {
     const path = freshCopy(of);
     await open(path);
-    runs.first.push(await searched(word));
+    const cpuBefore = programProcessorMs(app!);
+    runs.first.push(await searchFor(app!, word));
+    runs.firstCpu.push(programProcessorMs(app!) - cpuBefore);
+    await closeSearch(app!);
     await between?.(run);
     await closeTabAndSettle(app!);
     await open(path);
@@ -93,6 +114,7 @@ async function firstAndReopened(of: string, word: string, between?: (run: number
     await closeTabAndSettle(app!);
     const reference = pdftotextGrep(path, word);
     runs.tool.push(reference.ms);
+    runs.toolCpu.push(reference.cpuMs);
     runs.lines = reference.lines;
   }
   return runs;
@@ -108,6 +130,13 @@ function reportRuns(prefix: string, file: string, word: string, runs: Runs, firs
     beside: { pdftotext: toolMedian },
     target: { compare: "<=", limit: toolMedian * firstLimit, basis: `${firstLimit}x pdftotext` },
     note: `${total(runs.first[0].count)} matches of "${word}", searched as soon as page 1 was drawn`,
+  });
+  // Wall-clock figures swing with the machine's load; processor time much less so.
+  report({
+    name: `${prefix}_first_cpu_ms`,
+    samples: runs.firstCpu,
+    beside: { "pdftotext cpu": median(runs.toolCpu) },
+    note: "processor time of the program and its web process, from the word typed until the first search ended",
   });
   report({
     name: `${prefix}_whole_reopened_ms`,

@@ -140,14 +140,14 @@ describe("page text", () => {
   });
 
   test.each([
-    { name: "starts once the first batch has come back and ends with the pass", fails: false },
-    { name: "that cannot start leaves every page to the document", fails: true },
-  ])("the second text worker $name", async ({ fails }) => {
+    { name: "starts once the first batch has come back and ends with the pass", fails: false, waits: false },
+    { name: "starts at once when a page's text is waited for", fails: false, waits: true },
+    { name: "that cannot start leaves every page to the document", fails: true, waits: false },
+  ])("the second text worker $name", async ({ fails, waits }) => {
     await serveFixture(page, "many-300.pdf", manyPageFile(300));
-    const result = await page.evaluate(async (fails) => {
+    const result = await page.evaluate(async ({ fails, waits }) => {
       const k = window.korvia;
       const texts = new k.TextStore();
-      // What the document had read when the helper was asked for: nothing while page 1 is drawn.
       const storedWhenAsked: number[] = [];
       const workers: { destroyed: boolean }[] = [];
       const e = k.createDocumentEngine({
@@ -161,7 +161,8 @@ describe("page text", () => {
         },
       });
       await e.open(k.recordingSource(await k.fixture("many-300.pdf")));
-      await e.renderPage(1, 0.5, document.createElement("canvas")).promise;
+      if (waits) await e.getTextContent(300);
+      else await e.renderPage(1, 0.5, document.createElement("canvas")).promise;
       await e.whenTextRead();
       // The worker ends once the pass is over, with the document still open.
       for (let waited = 0; workers.some((w) => !w.destroyed) && waited < 10000; waited += 20) {
@@ -177,14 +178,26 @@ describe("page text", () => {
         ended,
         texts: all.map((t) => t.text),
       };
-    }, fails);
+    }, { fails, waits });
     expect(result).toEqual({
       asked: 1,
-      readBefore: true,
+      // What the document had read when the helper was asked for: nothing when a page was waited for.
+      readBefore: !waits,
       workers: fails ? 0 : 1,
       ended: true,
       texts: Array.from({ length: 300 }, (_, i) => `Page ${i + 1} of 300\n`),
     });
+  });
+
+  test("batches sent to one opening at once come back in the order they were sent", async () => {
+    await serveFixture(page, "many-1000.pdf", manyPageFile(1000));
+    const order = await page.evaluate(async () => {
+      const k = window.korvia;
+      const bytes = await k.fixture("many-1000.pdf");
+      // The first batch takes many slices of the worker's time; the second is one page.
+      return k.pageTextsAnswerOrder(bytes, [Array.from({ length: 999 }, (_, i) => i), [999]]);
+    });
+    expect(order).toEqual([0, 1]);
   });
 
   test("the text helper worker lives while any document holds it", async () => {

@@ -111,6 +111,21 @@ async function engineTexts(bytes: Uint8Array, textOnly: boolean, pageIndices: re
   }
 }
 
+/** Sends the batches of page indices to one opening at once; answers the order they came back in. */
+async function pageTextsAnswerOrder(bytes: Uint8Array, batches: readonly (readonly number[])[]) {
+  const lease = leaseTextHelperWorker();
+  const task = pdfjs.getDocument({ data: bytes.slice(), korviaTextOnly: true, worker: lease.worker } as OpenParameters);
+  const doc = (await task.promise) as unknown as PageTextsDocument;
+  try {
+    const order: number[] = [];
+    await Promise.all(batches.map((batch, k) => doc.korviaPageTexts(batch).then(() => order.push(k))));
+    return order;
+  } finally {
+    await task.destroy();
+    lease.release();
+  }
+}
+
 const api = {
   ...engine,
   fixture,
@@ -123,6 +138,7 @@ const api = {
   FileRangeTransport,
   leaseTextHelperWorker,
   engineTexts,
+  pageTextsAnswerOrder,
 };
 export type KorviaHarness = typeof api;
 (window as unknown as { korvia: typeof api }).korvia = api;
