@@ -109,14 +109,14 @@ describe("TextPass", () => {
     const pass = new TextPass(texts, own.load, PACING);
     pass.start();
     pass.addLane(helper.load);
-    // Nobody waits: the document's own worker has one background batch, the helper two that grow.
-    expect([own.inFlight(), helper.inFlight()]).toEqual([[[1, 2]], [[3], [4, 5]]]);
+    // Nobody waits: the document's own worker has one background batch, the helper two of that size.
+    expect([own.inFlight(), helper.inFlight()]).toEqual([[[1, 2]], [[3, 4], [5, 6]]]);
     helper.finish(3);
     await tick();
-    expect(helper.inFlight()).toEqual([[4, 5], [6, 7, 8]]);
-    helper.finish(4);
+    expect(helper.inFlight()).toEqual([[5, 6], [7, 8]]);
+    helper.finish(5);
     await tick();
-    helper.finish(6);
+    helper.finish(7);
     await tick();
     // The first lane is still on its first batch; the helper read the rest meanwhile.
     expect([own.inFlight(), helper.inFlight()]).toEqual([[[1, 2]], []]);
@@ -124,7 +124,7 @@ describe("TextPass", () => {
     own.finish(1);
     await pass.done;
     expect(texts.complete).toBe(true);
-    expect([own.asked, helper.asked]).toEqual([[[1, 2]], [[3], [4, 5], [6, 7, 8]]]);
+    expect([own.asked, helper.asked]).toEqual([[[1, 2]], [[3, 4], [5, 6], [7, 8]]]);
   });
 
   test("a helper's lane whose batch fails leaves, and its pages are read by the first", async () => {
@@ -135,24 +135,26 @@ describe("TextPass", () => {
     pass.start();
     pass.addLane(helper.load);
     const fourth = pass.text(4);
-    expect([own.inFlight(), helper.inFlight()]).toEqual([[[1, 2], [6]], [[3], [4, 5]]]);
-    helper.fail(4);
-    await tick();
-    expect(own.inFlight()).toEqual([[1, 2], [6], [4, 5]]);
-    own.finish(4);
-    expect((await fourth).text).toBe("page 4\n");
+    // Page 4 is already in the helper's batch, so it is not asked for again.
+    expect([own.inFlight(), helper.inFlight()]).toEqual([[[1, 2]], [[3, 4], [5, 6]]]);
     helper.fail(3);
     await tick();
-    // Nobody waits: page 3 waits for the document's own worker to have room at its background pace.
-    expect(own.inFlight()).toEqual([[1, 2], [6]]);
-    own.finish(1);
-    own.finish(6);
+    // Someone waits for page 4: the failed batch's pages go to the document's own worker at once.
+    expect(own.inFlight()).toEqual([[1, 2], [3], [4]]);
+    own.finish(4);
+    expect((await fourth).text).toBe("page 4\n");
+    helper.fail(5);
     await tick();
-    expect(own.inFlight()).toEqual([[3]]);
+    // Nobody waits: pages 5 and 6 wait for the document's own worker to have room at its background pace.
+    expect(own.inFlight()).toEqual([[1, 2], [3]]);
+    own.finish(1);
     own.finish(3);
+    await tick();
+    expect(own.inFlight()).toEqual([[5, 6]]);
+    own.finish(5);
     await pass.done;
     expect([1, 2, 3, 4, 5, 6].map((n) => texts.get(n)?.text)).toEqual([1, 2, 3, 4, 5, 6].map((n) => `page ${n}\n`));
-    expect(helper.asked).toEqual([[3], [4, 5]]);
+    expect(helper.asked).toEqual([[3, 4], [5, 6]]);
   });
 
   test("a page asked for while full batches are in flight goes in one batch more", async () => {

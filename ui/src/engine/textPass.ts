@@ -151,13 +151,15 @@ export class TextPass {
       for (const lane of this.#lanes) {
         if (lane.gone) continue;
         const hurry = waiting || lane.helper;
-        if (!hurry) lane.size = this.#pacing.first;
+        if (!waiting) lane.size = this.#pacing.first;
         // A page asked for never waits behind full batches: it may go in one batch more.
         const limit = hurry ? this.#pacing.inFlight + (this.#urgent.length > 0 ? 1 : 0) : 1;
         if (lane.batches >= limit) continue;
-        const batch = this.#nextBatch(hurry ? lane.size : this.#pacing.background);
+        // While nobody waits a helper keeps background-sized batches: this thread turns a whole
+        // batch's items into text in one go, and large batches would hold up scrolling meanwhile.
+        const batch = this.#nextBatch(waiting ? lane.size : this.#pacing.background);
         if (batch.length === 0) break;
-        if (hurry) lane.size = Math.min(this.#pacing.largest, lane.size * 2);
+        if (waiting) lane.size = Math.min(this.#pacing.largest, lane.size * 2);
         this.#send(lane, batch);
         more = true;
       }
