@@ -14,7 +14,7 @@ import { App } from "./shell/App";
 import { createAppShell, followMarkupBar, markupFeatures, printFeatures, sources } from "./shell/appShell";
 import { DocumentView } from "./shell/DocumentView";
 import { receiveLaunchFiles, runCloseGuard } from "./shell/startup";
-import { sharedWorker } from "./engine/pdfjs";
+import { startEngineWorkerEarly } from "./engine/workerStart";
 import { configureTextAssets, fetchedTextAssets } from "./text";
 import { Messages } from "./state/messages";
 import { createHostUpdater, openFilePaths } from "./update/hostUpdater";
@@ -48,8 +48,8 @@ const shell = createAppShell({
 });
 followMarkupBar(markupTools, shell.features);
 // Files named at launch start opening now, and the engine's worker starts loading its script,
-// while the first screen renders.
-receiveLaunchFiles(shell, () => void sharedWorker());
+// while the first screen renders; the engine's own code follows the first frame.
+receiveLaunchFiles(shell, startEngineWorkerEarly);
 const updater = createHostUpdater(() => openFilePaths(shell.tabs.tabs), messages.showToast);
 // Installing restarts the program: every tab with unsaved changes is asked about first.
 updater.setInstallGuard(() => runCloseGuard(shell));
