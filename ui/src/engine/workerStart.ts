@@ -9,10 +9,16 @@ export function newEngineWorker(): Worker {
 }
 
 let early: Worker | null = null;
+let startedEarly = false;
 
-/** Starts the engine's worker now, unless one is waiting already; the engine takes it over. */
+/**
+ * Starts the engine's worker now, the first time only: later files find the engine and its worker
+ * running (or the early worker still waiting), and a second early worker would never be taken.
+ */
 export function startEngineWorkerEarly(): void {
-  early ??= newEngineWorker();
+  if (startedEarly) return;
+  startedEarly = true;
+  early = newEngineWorker();
 }
 
 /** The worker started early, handed over once; null when none is waiting. */
