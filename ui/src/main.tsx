@@ -47,9 +47,12 @@ const shell = createAppShell({
   },
 });
 followMarkupBar(markupTools, shell.features);
-// Files named at launch start opening now, and the engine's worker starts loading its script,
-// while the first screen renders; the engine's own code follows the first frame.
-receiveLaunchFiles(shell, startEngineWorkerEarly);
+// Files named at launch start opening now, and the engine's worker and code start loading, while
+// the first screen renders: the opening waits for the code, which no first screen needs.
+receiveLaunchFiles(shell, () => {
+  startEngineWorkerEarly();
+  void import("./engine/documentEngine");
+});
 const updater = createHostUpdater(() => openFilePaths(shell.tabs.tabs), messages.showToast);
 // Installing restarts the program: every tab with unsaved changes is asked about first.
 updater.setInstallGuard(() => runCloseGuard(shell));

@@ -1,5 +1,6 @@
-// The document engine's code is the largest part of the UI's script. It is loaded on first use and
-// not before the first frame is drawn, so the window's first screen never waits for it.
+// The document engine's code is the largest part of the UI's script and no first screen needs it:
+// an engine is made only after the first frame is drawn, so that screen never waits for the code
+// (the app may have started fetching it already, when launch files are known).
 import { afterFirstFrame, type FrameSource } from "./firstFrame";
 
 /**
