@@ -20,6 +20,9 @@ const [exe, runsText, otherExe] = process.argv.slice(2);
 const runs = Number(runsText ?? 5);
 const SAMPLE = 4; // every SAMPLE-th pixel of every SAMPLE-th row is counted
 const POLL_MS = 10; // pause between two readings of the screen
+// Counted red pixels that make a page: a quarter of the block at the smallest zoom either program
+// starts with.
+const RED_PAGE = 2000;
 // Generous: on a loaded machine either program can take tens of seconds to show its window.
 const TIMEOUT_MS = Number(process.env.FIRST_PAGE_TIMEOUT_MS ?? 90_000);
 
@@ -120,6 +123,13 @@ function launchSteps(logText, startedAtUs, onScreenMs) {
  * time each reading of the screen took.
  */
 async function timeToPage(screen, polls, command, args, env, logPath) {
+  // The previous program's window can still be on the screen for a moment after it was killed:
+  // each launch starts once the screen holds no page.
+  const clearBy = performance.now() + 10_000;
+  while (redPixels(screen) > RED_PAGE) {
+    if (performance.now() > clearBy) throw new Error("the previous page stayed on the screen for 10 s");
+    await sleep(POLL_MS);
+  }
   const startedAtUs = Date.now() * 1000;
   const started = performance.now();
   const log = logPath ? openSync(logPath, "w") : "ignore";
@@ -130,12 +140,11 @@ async function timeToPage(screen, polls, command, args, env, logPath) {
   });
   if (logPath) closeSync(log);
   try {
-    // A quarter of the block at the smallest zoom either program starts with is plenty.
     while (performance.now() - started < TIMEOUT_MS) {
       const before = performance.now();
       const red = redPixels(screen);
       polls.push(performance.now() - before);
-      if (red > 2000) {
+      if (red > RED_PAGE) {
         const ms = performance.now() - started;
         return { ms, steps: logPath ? launchSteps(readFileSync(logPath, "utf8"), startedAtUs, ms) : {} };
       }
