@@ -69,11 +69,12 @@ void destroy_other_windows(GtkWindow* keep) {
 
 }  // namespace
 
-Application::Application()
+Application::Application(bool gpu)
     : app_(gtk_application_new(kApplicationId, G_APPLICATION_HANDLES_COMMAND_LINE)),
       file_handles_(commands::file_handles::web_view_link([this]() -> WebKitWebView* {
         return window_ && window_->alive() ? window_->web_view() : nullptr;
-      })) {
+      })),
+      gpu_(gpu) {
   if (!app_) throw std::runtime_error("error while building Korvia Viewer");
   // Single instance first: the command-line handler is the second-launch handler as well.
   g_signal_connect(app_.get(), "command-line", G_CALLBACK(on_command_line), this);
@@ -190,7 +191,7 @@ void Application::build_window() {
     automation_->enable(context);
   }
 
-  window_ = std::make_unique<window::MainWindow>(app_.get(), context, automation);
+  window_ = std::make_unique<window::MainWindow>(app_.get(), context, automation, gpu_);
   window::bench_mark("web-view");
   // A dialog or question left open would keep the application running after its window is gone,
   // and the worker waiting on it with it: closing the window answers them as cancelled.
@@ -245,7 +246,7 @@ void Application::on_files_dropped(const std::vector<std::string>& paths, double
   if (window_) window_->emit_event("files-dropped", {{"paths", kept}, {"x", x}, {"y", y}});
 }
 
-int run_process(int argc, char** argv) {
+int run_process(int argc, char** argv, bool gpu) {
   if (argc > 1 && std::strcmp(argv[1], "--print-worker") == 0) {
     return printing::run_print_worker(STDIN_FILENO, STDOUT_FILENO);
   }
@@ -253,7 +254,7 @@ int run_process(int argc, char** argv) {
     std::optional<Application::Relaunch> relaunch;
     int status = 0;
     {
-      Application application;
+      Application application(gpu);
       status = application.run(argc, argv);
       relaunch = application.relaunch();
     }

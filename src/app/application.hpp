@@ -34,7 +34,8 @@ inline constexpr char kWebExtensionFolder[] = "web-extension";
 
 class Application {
  public:
-  Application();
+  // `gpu`: whether the machine has a GPU render node (window::has_render_node).
+  explicit Application(bool gpu);
   ~Application();
   Application(const Application&) = delete;
   Application& operator=(const Application&) = delete;
@@ -83,10 +84,11 @@ class Application {
   std::unique_ptr<window::MainWindow> window_;
   guint watchdog_source_ = 0;
   bool started_ = false;
+  bool gpu_ = false;
 };
 
 // Process entry: "--print-worker" as the first argument runs the print worker; anything else runs
-// the application.
-int run_process(int argc, char** argv);
+// the application, `gpu` telling whether the machine has a GPU render node.
+int run_process(int argc, char** argv, bool gpu);
 
 }  // namespace korvia

@@ -42,7 +42,9 @@ int main(int argc, char** argv) {
   // Without a GPU, GTK's GL renderer runs on a software rasteriser whose set-up and frames cost far
   // more than drawing the window with cairo (a launched file's page reached the screen ~0.45 s
   // sooner). GTK reads the choice once, when the window gets its renderer; a user's own is kept.
-  if (!korvia::window::has_render_node()) g_setenv("GSK_RENDERER", "cairo", FALSE);
+  // The web view reads the same answer (see MainWindow), so the folder is read once.
+  const bool gpu = korvia::window::has_render_node();
+  if (!gpu) g_setenv("GSK_RENDERER", "cairo", FALSE);
   if (!register_ui_bundle()) return 1;
-  return korvia::run_process(argc, argv);
+  return korvia::run_process(argc, argv, gpu);
 }

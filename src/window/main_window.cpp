@@ -4,7 +4,6 @@
 
 #include "platform/linux/window_helpers.hpp"
 #include "window/bench_log.hpp"
-#include "window/render_node.hpp"
 #include "window/ui_assets.hpp"
 
 namespace korvia::window {
@@ -30,7 +29,7 @@ bool is_ui_uri(const char* uri) {
 
 }  // namespace
 
-MainWindow::MainWindow(GtkApplication* app, WebKitWebContext* context, bool automation)
+MainWindow::MainWindow(GtkApplication* app, WebKitWebContext* context, bool automation, bool gpu)
     : automation_(automation) {
   GObjectPtr<WebKitSettings> settings(webkit_settings_new());
   webkit_settings_set_enable_developer_extras(settings.get(),
@@ -46,7 +45,7 @@ MainWindow::MainWindow(GtkApplication* app, WebKitWebContext* context, bool auto
   set_feature(settings.get(), "HiddenPageDOMTimerThrottling", false);
   // Without a GPU, compositing through software GL costs the web process its GL set-up at start and
   // delays every frame reaching the window; painting on the processor directly is the faster path.
-  if (!has_render_node()) {
+  if (!gpu) {
     webkit_settings_set_hardware_acceleration_policy(settings.get(),
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   }
@@ -74,6 +73,8 @@ MainWindow::MainWindow(GtkApplication* app, WebKitWebContext* context, bool auto
   gtk_widget_add_controller(GTK_WIDGET(window_), legacy);
 
   install_drop_target();
+  if (bench_logging())
+    g_signal_connect(window_, "realize", G_CALLBACK(on_realize_log_paints), this);
 }
 
 MainWindow::~MainWindow() {
@@ -206,6 +207,20 @@ nlohmann::json MainWindow::physical_point(double x, double y) const {
   }
   const int scale = web_view_ != nullptr ? gtk_widget_get_scale_factor(GTK_WIDGET(web_view_)) : 1;
   return {{"x", vx * scale}, {"y", vy * scale}};
+}
+
+void MainWindow::on_realize_log_paints(GtkWidget* widget, gpointer self) {
+  GdkFrameClock* clock = gtk_widget_get_frame_clock(widget);
+  g_signal_connect(clock, "before-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer self) {
+                     static_cast<MainWindow*>(self)->paint_started_us_ = g_get_real_time();
+                   }),
+                   self);
+  g_signal_connect(clock, "after-paint", G_CALLBACK(+[](GdkFrameClock*, gpointer self) {
+                     g_printerr("korvia-bench paint %" G_GINT64_FORMAT " %" G_GINT64_FORMAT "\n",
+                                static_cast<MainWindow*>(self)->paint_started_us_,
+                                g_get_real_time());
+                   }),
+                   self);
 }
 
 gboolean MainWindow::on_close_request(GtkWindow*, gpointer self) {

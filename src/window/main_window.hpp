@@ -30,7 +30,8 @@ class MainWindow {
   using DropHandler =
       std::function<void(const std::vector<std::string>& paths, double x, double y)>;
 
-  MainWindow(GtkApplication* app, WebKitWebContext* context, bool automation);
+  // `gpu`: whether the machine has a GPU render node to composite with (has_render_node).
+  MainWindow(GtkApplication* app, WebKitWebContext* context, bool automation, bool gpu);
   ~MainWindow();
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
@@ -78,6 +79,10 @@ class MainWindow {
     guint32 time;
   };
 
+  // With bench logging, "korvia-bench paint <start> <end>" (µs since 1970) for each frame the
+  // window painted, the web view's latest picture in it; the pixels can reach the X server before
+  // the frame ends, so both ends are told.
+  static void on_realize_log_paints(GtkWidget* widget, gpointer self);
   static gboolean on_close_request(GtkWindow* window, gpointer self);
   static void on_destroy(GtkWidget* widget, gpointer self);
   static void on_maximized_changed(GObject* object, GParamSpec* pspec, gpointer self);
@@ -101,6 +106,7 @@ class MainWindow {
   bool close_guard_ = false;
   bool automation_ = false;
   bool ui_asked_to_show_ = false;
+  gint64 paint_started_us_ = 0;
   std::vector<std::string> refused_navigations_;
   bool last_maximized_ = false;
   nlohmann::json last_drag_point_;

@@ -1,22 +1,28 @@
 // Launch with a file to its first page on the screen, for our program and the desktop's reader
-// (evince) on the same file, side by side in one run. "On the screen" is read from screenshots of
-// the X server: the file's page is one large red block, and the page counts as shown once the
-// screenshot holds that much red. Screenshots take time themselves, so both programs are measured
-// with the same coarse clock; the figure is the ratio of the medians.
+// (evince) on the same file, side by side in one run. "On the screen" is read from the X server's
+// own screen: the file's page is one large red block, and the page counts as shown once the screen
+// holds that much red. The private X server keeps its screen in a memory-mapped file
+// (KORVIA_SCREEN_FILE, see private-display.bash), which is read every few milliseconds: a
+// screenshot through X took hundreds of milliseconds on a busy machine (seconds at a high load),
+// and the page's arrival was seen only at the end of the grab after it.
 //
-// Usage: node tools/bench/first-page.mjs EXE RUNS [OTHER_EXE]   (DISPLAY and the session bus set by
-// the caller). OTHER_EXE, another build of ours (an older one, say), is measured in the same rounds.
+// Usage: node tools/bench/first-page.mjs EXE RUNS [OTHER_EXE]   (DISPLAY, the session bus and
+// KORVIA_SCREEN_FILE set by the caller). OTHER_EXE, another build of ours (an older one, say), is
+// measured in the same rounds.
 
-import { spawn, spawnSync } from "node:child_process";
-import { mkdtempSync, openSync, closeSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { spawn } from "node:child_process";
+import { mkdtempSync, openSync, closeSync, readFileSync, readSync, rmSync, writeFileSync } from "node:fs";
 import { loadavg, tmpdir } from "node:os";
 import { join } from "node:path";
+import { setTimeout as sleep } from "node:timers/promises";
 
 const [exe, runsText, otherExe] = process.argv.slice(2);
 const runs = Number(runsText ?? 5);
 const SAMPLE = 4; // every SAMPLE-th pixel of every SAMPLE-th row is counted
-// The private display's screen (tools/bench/private-display.bash).
-const SCREEN = { width: 1920, height: 1080 };
+const POLL_MS = 10; // pause between two readings of the screen
+// Counted red pixels that make a page: a quarter of the block at the smallest zoom either program
+// starts with.
+const RED_PAGE = 2000;
 // Generous: on a loaded machine either program can take tens of seconds to show its window.
 const TIMEOUT_MS = Number(process.env.FIRST_PAGE_TIMEOUT_MS ?? 90_000);
 
@@ -43,38 +49,38 @@ function redPagePdf(path) {
 }
 
 /**
- * Red pixels in a screenshot of the whole screen, counting every SAMPLE-th pixel of every SAMPLE-th
- * row. `import` takes no scaling option (it refuses "-sample" and writes nothing), so the whole
- * screen is read and thinned out here.
+ * The X server's screen as its memory-mapped XWD file: 32-bit pixels, rows `stride` bytes apart
+ * from `offset`, and where red, green and blue sit in a pixel.
  */
-function redPixels() {
-  const shot = spawnSync("import", ["-window", "root", "-depth", "8", "rgb:-"], { maxBuffer: 64 << 20 });
-  if (shot.status !== 0) {
-    throw new Error(`import could not read the screen: ${shot.stderr.toString().trim() || `status ${shot.status}`}`);
-  }
-  const data = shot.stdout;
-  const rowBytes = SCREEN.width * 3;
-  if (data.length !== rowBytes * SCREEN.height) throw new Error(`import wrote ${data.length} bytes, not one screen`);
+function openScreen(path) {
+  if (!path) throw new Error("KORVIA_SCREEN_FILE is not set (tools/bench/firstpage.sh sets it)");
+  const fd = openSync(path, "r");
+  const header = Buffer.alloc(100);
+  if (readSync(fd, header, 0, header.length, 0) !== header.length) throw new Error(`${path}: no XWD header`);
+  const field = (i) => header.readUInt32BE(i * 4);
+  const [headerSize, width, height, byteOrder, bitsPerPixel, stride] = [field(0), field(4), field(5), field(7), field(11), field(12)];
+  const [redMask, greenMask, blueMask, colours] = [field(14), field(15), field(16), field(19)];
+  if (bitsPerPixel !== 32) throw new Error(`${path}: ${bitsPerPixel} bits per pixel, not 32`);
+  // The byte of a pixel a one-byte mask selects, in the file's byte order (0: least significant first).
+  const byteOf = (mask) => {
+    const shift = Math.log2(mask & -mask);
+    if (mask >>> shift !== 0xff || shift % 8 !== 0) throw new Error(`${path}: colour mask ${mask.toString(16)} is not one byte`);
+    return byteOrder === 0 ? shift / 8 : 3 - shift / 8;
+  };
+  return { fd, width, height, stride, offset: headerSize + colours * 12, red: byteOf(redMask), green: byteOf(greenMask), blue: byteOf(blueMask) };
+}
+
+/** Red pixels on the screen, counting every SAMPLE-th pixel of every SAMPLE-th row. */
+function redPixels(screen) {
+  const row = Buffer.alloc(screen.width * 4);
   let count = 0;
-  for (let y = 0; y < SCREEN.height; y += SAMPLE) {
-    for (let i = y * rowBytes; i < (y + 1) * rowBytes; i += 3 * SAMPLE) {
-      if (data[i] > 180 && data[i + 1] < 80 && data[i + 2] < 80) count += 1;
+  for (let y = 0; y < screen.height; y += SAMPLE) {
+    readSync(screen.fd, row, 0, row.length, screen.offset + y * screen.stride);
+    for (let i = 0; i < row.length; i += 4 * SAMPLE) {
+      if (row[i + screen.red] > 180 && row[i + screen.green] < 80 && row[i + screen.blue] < 80) count += 1;
     }
   }
   return count;
-}
-
-/**
- * Moves the program's shown windows between two rows a pixel apart. The private display runs no
- * window manager, and without the configure events one sends, a GTK window shown after its web view
- * was made keeps the frame it drew first (the window background): the web view's later frames
- * reach the screen only with the next move or resize. A move before every screenshot stands in for
- * the window manager; the reader beside ours is moved the same way.
- */
-function nudgeWindows(pid, row) {
-  const found = spawnSync("xdotool", ["search", "--onlyvisible", "--pid", String(pid)], { encoding: "utf8" });
-  const windows = found.status === 0 ? found.stdout.split("\n").filter(Boolean) : [];
-  for (const window of windows) spawnSync("xdotool", ["windowmove", window, "0", String(row)]);
 }
 
 /**
@@ -82,9 +88,11 @@ function nudgeWindows(pid, row) {
  * stdout), in milliseconds after `startedAtUs` (wall clock, µs): the host's start-up marks, the
  * UI's launch marks (the engine's worker, the document's opening, the first page drawn and the
  * frame after it), the window shown, and the first time the UI sent each of the commands that
- * open a file and keep its place.
+ * open a file and keep its place. `page-painted` is the start of the host's last frame begun before
+ * the page was seen on the screen (`onScreenMs` after the start): the paint that put it there,
+ * whose end the probe may see before the host logs it.
  */
-function launchSteps(logText, startedAtUs) {
+function launchSteps(logText, startedAtUs, onScreenMs) {
   const steps = {};
   const at = (name, us) => {
     if (!(name in steps)) steps[name] = (Number(us) - startedAtUs) / 1000;
@@ -94,7 +102,12 @@ function launchSteps(logText, startedAtUs) {
     const start = line.indexOf("korvia-bench ");
     if (start < 0) continue;
     const [, kind, us, rest = ""] = line.slice(start).trim().split(" ");
+    // "paint <start> <end>": a frame of the host's window.
     if (kind === "mark") at(rest, us);
+    else if (kind === "paint") {
+      const ms = (Number(us) - startedAtUs) / 1000;
+      if (ms <= onScreenMs && !(steps["page-painted"] >= ms)) steps["page-painted"] = ms;
+    }
     else if (kind === "window-shown") at("window-shown", us);
     else if (kind === "command") {
       const name = rest.replace(/^\/+/, "").split(/[/?]/)[0];
@@ -106,9 +119,17 @@ function launchSteps(logText, startedAtUs) {
 
 /**
  * Milliseconds from starting `command` to the red page on the screen, and with `logPath` our
- * program's launch steps from its log. Both programs are polled the same way.
+ * program's launch steps from its log. Both programs are polled the same way; `polls` collects the
+ * time each reading of the screen took.
  */
-async function timeToPage(command, args, env, logPath) {
+async function timeToPage(screen, polls, command, args, env, logPath) {
+  // The previous program's window can still be on the screen for a moment after it was killed:
+  // each launch starts once the screen holds no page.
+  const clearBy = performance.now() + 10_000;
+  while (redPixels(screen) > RED_PAGE) {
+    if (performance.now() > clearBy) throw new Error("the previous page stayed on the screen for 10 s");
+    await sleep(POLL_MS);
+  }
   const startedAtUs = Date.now() * 1000;
   const started = performance.now();
   const log = logPath ? openSync(logPath, "w") : "ignore";
@@ -119,14 +140,16 @@ async function timeToPage(command, args, env, logPath) {
   });
   if (logPath) closeSync(log);
   try {
-    // A quarter of the block at the smallest zoom either program starts with is plenty.
-    for (let poll = 0; performance.now() - started < TIMEOUT_MS; poll++) {
-      nudgeWindows(child.pid, poll % 2);
-      if (redPixels() > 2000) {
+    while (performance.now() - started < TIMEOUT_MS) {
+      const before = performance.now();
+      const red = redPixels(screen);
+      polls.push(performance.now() - before);
+      if (red > RED_PAGE) {
         const ms = performance.now() - started;
-        return { ms, steps: logPath ? launchSteps(readFileSync(logPath, "utf8"), startedAtUs) : {} };
+        return { ms, steps: logPath ? launchSteps(readFileSync(logPath, "utf8"), startedAtUs, ms) : {} };
       }
       if (child.exitCode !== null) throw new Error(`${command} exited with ${child.exitCode}`);
+      await sleep(POLL_MS);
     }
     throw new Error(`${command}: the page was not on the screen within ${TIMEOUT_MS} ms`);
   } finally {
@@ -146,6 +169,8 @@ function median(values) {
 }
 
 const work = mkdtempSync(join(tmpdir(), "korvia-first-page-"));
+const screen = openScreen(process.env.KORVIA_SCREEN_FILE);
+const polls = [];
 try {
   const file = join(work, "red-page.pdf");
   redPagePdf(file);
@@ -162,10 +187,10 @@ try {
       XDG_CACHE_HOME: join(work, "cache"),
       GDK_BACKEND: "x11",
     };
-    const ours = await timeToPage(exe, [file], env, join(work, `ours${run}.log`));
-    const evince = await timeToPage("evince", [file], env);
+    const ours = await timeToPage(screen, polls, exe, [file], env, join(work, `ours${run}.log`));
+    const evince = await timeToPage(screen, polls, "evince", [file], env);
     const other = otherExe
-      ? await timeToPage(otherExe, [file], { ...env, XDG_CACHE_HOME: join(work, "cache-other") }, join(work, `other${run}.log`))
+      ? await timeToPage(screen, polls, otherExe, [file], { ...env, XDG_CACHE_HOME: join(work, "cache-other") }, join(work, `other${run}.log`))
       : null;
     if (run > 0) {
       results.ours.push(ours.ms);
@@ -182,7 +207,7 @@ try {
   console.log(
     `first_page_on_screen_ms median=${ours.toFixed(0)} ${range(results.ours)} runs=${results.ours.length} ` +
       `(evince ${evince.toFixed(0)}; target <= evince = ${evince.toFixed(0)}: ${verdict}; warm caches, ` +
-      `screenshot polling of a one-page red file)`,
+      `screen read every ${POLL_MS} ms + ${median(polls).toFixed(1)} ms median reading, one-page red file)`,
   );
   if (results.other.length) {
     const other = median(results.other);
@@ -206,6 +231,7 @@ try {
     `first_page_on_screen_ratio median=${(ours / evince).toFixed(2)} runs=${results.ours.length} (ours / evince; target <= 1.00: ${verdict})`,
   );
 } finally {
+  closeSync(screen.fd);
   // FIRST_PAGE_KEEP=1 keeps each launch's log for a closer look.
   if (process.env.FIRST_PAGE_KEEP) console.log(`first_page_on_screen_logs ${work}`);
   else rmSync(work, { recursive: true, force: true });

@@ -2,9 +2,7 @@
 # Launch with a file to its first page on the screen, beside evince on the same file (see
 # first-page.mjs). Runs on a private Xvfb and D-Bus bus.
 #
-# The private display has no window manager; first-page.mjs moves each window before every
-# screenshot in its place, since without the configure events one sends our window keeps showing
-# the first frame it drew (see nudgeWindows there).
+# The probe reads the private X server's screen from its memory-mapped file (see first-page.mjs).
 #
 # Usage: bash tools/bench/firstpage.sh [runs]   (KORVIA_EXE overrides the executable; KORVIA_EXE_OTHER
 # names another build measured in the same rounds, for before/after figures)
@@ -16,6 +14,7 @@ runs="${1:-${RUNS:-5}}"
 [[ -x "$exe" ]] || { echo "firstpage.sh: $exe not found; build first" >&2; exit 1; }
 command -v evince >/dev/null || { echo "firstpage.sh: evince is not installed (tools/install-deps.sh)" >&2; exit 1; }
 
+PRIVATE_DISPLAY_SCREEN_FILE=1
 source "$root/tools/bench/private-display.bash"
 
 node "$root/tools/bench/first-page.mjs" "$exe" "$runs" ${KORVIA_EXE_OTHER:+"$KORVIA_EXE_OTHER"}

@@ -14,7 +14,7 @@ import { App } from "./shell/App";
 import { createAppShell, followMarkupBar, markupFeatures, printFeatures, sources } from "./shell/appShell";
 import { DocumentView } from "./shell/DocumentView";
 import { receiveLaunchFiles, runCloseGuard } from "./shell/startup";
-import { sharedWorker } from "./engine/pdfjs";
+import { startEngineWorkerEarly } from "./engine/workerStart";
 import { configureTextAssets, fetchedTextAssets } from "./text";
 import { Messages } from "./state/messages";
 import { createHostUpdater, openFilePaths } from "./update/hostUpdater";
@@ -47,9 +47,12 @@ const shell = createAppShell({
   },
 });
 followMarkupBar(markupTools, shell.features);
-// Files named at launch start opening now, and the engine's worker starts loading its script,
-// while the first screen renders.
-receiveLaunchFiles(shell, () => void sharedWorker());
+// Files named at launch start opening now, and the engine's worker and code start loading, while
+// the first screen renders: the opening waits for the code, which no first screen needs.
+receiveLaunchFiles(shell, () => {
+  startEngineWorkerEarly();
+  void import("./engine/documentEngine");
+});
 const updater = createHostUpdater(() => openFilePaths(shell.tabs.tabs), messages.showToast);
 // Installing restarts the program: every tab with unsaved changes is asked about first.
 updater.setInstallGuard(() => runCloseGuard(shell));

@@ -407,17 +407,24 @@ export class DocumentEngine implements EngineApi {
         target.drawImage(offscreen, 0, 0);
         markOnce("page-drawn");
         markNextFrame("page-frame");
-        // A page is on screen: the text is read meanwhile, for searching, once the picture has
-        // had its frame.
-        this.#passStart ??= afterNextFrame().then(() => this.#startTextPass());
       } finally {
         offscreen.width = 0;
         offscreen.height = 0;
       }
     })();
-    // However the first drawing ends, the other pages are drawn and measured after it.
+    // The first drawing's frame is waited for once, however that drawing ends: the other pages
+    // are drawn and measured after it, and the text pass starts after it when it brought a picture.
     const frame = () => afterNextFrame();
-    this.#firstDrawing ??= promise.then(frame, frame).then(() => this.#firstDrawn());
+    const ownFrame = first ? null : promise.then(frame, frame);
+    if (ownFrame) this.#firstDrawing = ownFrame.then(() => this.#firstDrawn());
+    promise.then(
+      () => {
+        // A page is on screen: the text is read meanwhile, for searching, once the picture has
+        // had its frame.
+        this.#passStart ??= (ownFrame ?? afterNextFrame()).then(() => this.#startTextPass());
+      },
+      () => undefined,
+    );
     promise.finally(() => this.#idle.end()).catch(() => undefined);
     return {
       promise,

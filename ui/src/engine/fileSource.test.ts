@@ -48,6 +48,9 @@ function sameBytes(a: Uint8Array, b: Uint8Array): boolean {
   return Buffer.from(a.buffer, a.byteOffset, a.length).equals(Buffer.from(b.buffer, b.byteOffset, b.length));
 }
 
+/** The launch mark a file's handle sets when it comes (see launchMarks). */
+const handleMarks = () => performance.getEntriesByName("korvia-handle-ready", "mark").length;
+
 async function settle(): Promise<void> {
   await new Promise((resolve) => setTimeout(resolve, 0));
 }
@@ -55,6 +58,7 @@ async function settle(): Promise<void> {
 describe("hostFileSource with file handles", () => {
   it("reads through the handle in pieces of at most 4 MiB into one buffer, with one handle for every read", async () => {
     const { file, host, pieces, pinned, hostFiles } = fakeHost(9 * MiB + 5);
+    performance.clearMarks("korvia-handle-ready");
     const source = await hostFileSource("/d/a.pdf", hostFiles);
 
     const small = await source.readRange(100, 300);
@@ -72,6 +76,7 @@ describe("hostFileSource with file handles", () => {
     expect(host.readFileRange).not.toHaveBeenCalled();
     // 200 bytes, then 9 MiB + 5 as 4 MiB, 4 MiB and 1 MiB + 5.
     expect(pieces).toEqual([200, PIECE_BYTES, PIECE_BYTES, MiB + 5]);
+    expect(handleMarks()).toBe(1);
   });
 
   it("hands readInto the same array for every read of one length, with each range's own bytes", async () => {
@@ -122,12 +127,14 @@ describe("hostFileSource with file handles", () => {
     ["the page has no extension", "none" as const],
     ["the host declines to hand the file over", "declined" as const],
     ["the host refuses the handle", "refused" as const],
-  ])("reads through the channel when %s", async (_case, handles) => {
+  ])("reads through the channel when %s, and marks no handle as come", async (_case, handles) => {
     const { file, host, hostFiles } = fakeHost(1000, { handles });
+    performance.clearMarks("korvia-handle-ready");
     const source = await hostFileSource("/d/a.pdf", hostFiles);
     expect(await source.readRange(10, 1000)).toEqual(file.slice(10, 1000));
     expect(host.readFileRange).toHaveBeenCalledWith("/d/a.pdf", 10, 990);
     expect(host.readInto).not.toHaveBeenCalled();
+    expect(handleMarks()).toBe(0);
   });
 
   it("goes on through the channel when the handle stops working, and gives the handle back", async () => {

@@ -143,8 +143,9 @@ class HandleHolder {
     if (this.#broken || !openFileHandle || !readInto) return Promise.resolve(null);
     this.#pending ??= openFileHandle(this.path).then(
       (handle) => {
+        if (handle === null) return null;
         markOnce("handle-ready");
-        return handle === null ? null : { handle, readInto };
+        return { handle, readInto };
       },
       (err: unknown) => {
         console.warn("[file] no file handle; using the channel", err);

@@ -1,8 +1,8 @@
 // The PDF engine's main-thread bundle (patched by tools/patch-engine.mjs) and its one shared worker.
 import type * as PdfjsApi from "pdfjs-dist";
 import type { DocumentInitParameters } from "pdfjs-dist/types/src/display/api";
-import { markOnce } from "../state/launchMarks";
 import type { RawItem } from "./textItems";
+import { newEngineWorker, takeEarlyEngineWorker } from "./workerStart";
 // @ts-ignore -- build output of tools/patch-engine.mjs, typed through pdfjs-dist's declarations
 import * as patchedBundle from "./generated/pdf.patched.mjs";
 
@@ -31,15 +31,16 @@ export interface PageTextsDocument {
 
 let shared: PdfjsApi.PDFWorker | null = null;
 
-function startWorker(): PdfjsApi.PDFWorker {
-  markOnce("worker-start");
-  const port = new Worker(new URL("./workerEntry.ts", import.meta.url), { type: "module" });
+function startWorker(port: Worker = newEngineWorker()): PdfjsApi.PDFWorker {
   return new pdfjs.PDFWorker({ port: port as never, verbosity: pdfjs.VerbosityLevel.ERRORS });
 }
 
-/** The worker all documents share for pages; made again when the previous one was destroyed. */
+/**
+ * The worker all documents share for pages, the one started early when there is one; made again
+ * when the previous one was destroyed.
+ */
 export function sharedWorker(): PdfjsApi.PDFWorker {
-  if (!shared || shared.destroyed) shared = startWorker();
+  if (!shared || shared.destroyed) shared = startWorker(takeEarlyEngineWorker() ?? undefined);
   return shared;
 }
 

@@ -126,5 +126,5 @@ export interface EngineApi {
   close(): Promise<void> | void;
 }
 
-/** Makes a fresh, closed engine. */
-export type EngineFactory = () => EngineApi;
+/** Makes a fresh, closed engine; may first have to load the engine's code. */
+export type EngineFactory = () => EngineApi | Promise<EngineApi>;

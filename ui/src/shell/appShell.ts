@@ -1,7 +1,6 @@
 // The shell wired to the real host commands, document engine and document model.
 import { EditableDocument } from "../document/editableDocument";
 import type { MarkupPainter } from "../document/markupPainter";
-import { createDocumentEngine } from "../engine/documentEngine";
 import { browserFileSource } from "../engine/fileSource";
 import { createCanvasPainter } from "../markup/canvasPainter";
 import { shapedTextDrawing } from "../text/shapedTextDrawing";
@@ -14,6 +13,7 @@ import { positionGet, positionSet, recentAdd, recentRemove } from "../host/comma
 import { Messages } from "../state/messages";
 import type { DropSources } from "./dropping";
 import type { ShellFeatures } from "./features";
+import { loadAfterFirstFrame } from "./engineLoading";
 import { openHostFile } from "./filePicking";
 import { Shell } from "./shell";
 
@@ -30,16 +30,18 @@ export interface AppParts {
 }
 
 export function createAppShell({ features = {}, paintMarkup, messages = new Messages() }: AppParts = {}): Shell {
+  const engineCode = loadAfterFirstFrame(() => import("../engine/documentEngine"));
+  const createEngine = async () => (await engineCode()).createDocumentEngine();
   return new Shell(
     {
       // A tab reads its file at once: the file's handle is asked for beside its description.
       hostSource: (path) => openHostFile(path, { handleAtOnce: true }),
       fileSource: browserFileSource,
-      createEngine: createDocumentEngine,
+      createEngine,
       createDocument: (engine, source, password) =>
         new EditableDocument(
           { engine, source, ...(password === undefined ? {} : { password }) },
-          { createEngine: createDocumentEngine, paintMarkup: paintMarkup ?? createCanvasPainter(shapedTextDrawing) },
+          { createEngine, paintMarkup: paintMarkup ?? createCanvasPainter(shapedTextDrawing) },
         ),
       positionGet,
       positionSet,

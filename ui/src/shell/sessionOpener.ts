@@ -24,11 +24,17 @@ export function messageOf(err: unknown): string {
 }
 
 export async function openEngine<E extends TabEngine>(
-  createEngine: () => E,
+  createEngine: () => E | Promise<E>,
   source: FileSource,
   password: string | undefined,
 ): Promise<EngineOpening<E>> {
-  const engine = createEngine();
+  let engine: E;
+  try {
+    engine = await createEngine();
+  } catch (err) {
+    // The engine's code could not be loaded: nothing was opened.
+    return { kind: "error", message: messageOf(err) };
+  }
   try {
     await engine.open(source, password === undefined ? {} : { password });
     return { kind: "opened", engine };

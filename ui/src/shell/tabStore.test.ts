@@ -101,7 +101,7 @@ function setup(files: Record<string, FakeFile>, extra: Partial<TabStoreDeps<Fake
     ...extra,
   };
   const store = new TabStore(deps);
-  return { store, engines, questions, answers, calls, positions };
+  return { store, deps, engines, questions, answers, calls, positions };
 }
 
 const ids = (store: TabStore<FakeDoc>) => store.tabs.map((t) => t.id);
@@ -152,6 +152,25 @@ describe("opening", () => {
     await store.openPath("/bad.pdf");
     expect(store.active).toMatchObject({ status: "error", error: "This file is not a valid PDF, or it is damaged." });
     expect(engines[0].closed).toBe(true);
+  });
+
+  test.each([
+    { name: "made once its code has loaded opens the file", made: "later", expected: { status: "ready", pageCount: 3 } },
+    {
+      name: "whose code could not be loaded gives that error",
+      made: "never",
+      expected: { status: "error", error: "The engine's code could not be loaded." },
+    },
+  ])("an engine $name", async ({ made, expected }) => {
+    const { store, deps } = setup({ "/a.pdf": {} });
+    const make = deps.createEngine.bind(deps);
+    deps.createEngine = async () => {
+      await Promise.resolve();
+      if (made === "never") throw new Error("The engine's code could not be loaded.");
+      return make();
+    };
+    await store.openPath("/a.pdf");
+    expect(store.active).toMatchObject(expected);
   });
 
   test("tab ids count up and never repeat after closing", async () => {

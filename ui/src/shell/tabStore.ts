@@ -49,7 +49,8 @@ export interface TabStoreState<S extends TabSession> {
 export interface TabStoreDeps<S extends TabSession, E extends TabEngine = TabEngine> {
   hostSource(path: string): Promise<FileSource>;
   fileSource(file: File): Promise<FileSource>;
-  createEngine(): E;
+  /** A fresh, closed engine; the first may wait for the engine's code to load. */
+  createEngine(): E | Promise<E>;
   createSession(engine: E, source: FileSource, password: string | undefined): S;
   positionGet(key: string): Promise<Position | null>;
   positionSet(key: string, position: PositionInput): Promise<void>;

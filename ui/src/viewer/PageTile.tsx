@@ -2,7 +2,7 @@
 import { memo, useEffect, useLayoutEffect, useRef, useState, type ReactNode } from "react";
 import type { TextLayerTask } from "../engine/types";
 import { applySearchHighlights } from "./highlight";
-import { DARK_PAGE_BACKGROUND, DARK_PAGE_FILTER, RENDER_FAILED_TEXT } from "./constants";
+import { CANVAS_FADE_MS, DARK_PAGE_BACKGROUND, DARK_PAGE_FILTER, RENDER_FAILED_TEXT } from "./constants";
 import type { EditableDocument } from "../document/editableDocument";
 import type { PageRef } from "../document/pageRef";
 import type { TileHighlights } from "./searchGroups";
@@ -39,6 +39,22 @@ export interface PageTileProps {
   readonly renderLayers?: (context: PageLayerContext) => ReactNode;
 }
 
+/**
+ * Fades the canvas in over CANVAS_FADE_MS counted from `since` (the document timeline's clock, which
+ * performance.now() shares): from when its picture was ready, not from the next frame, so a frame
+ * that comes late shows the picture as far faded in as that time allows instead of beginning at
+ * nothing and spending another frame.
+ */
+function fadeIn(canvas: HTMLCanvasElement, since: number): void {
+  if (typeof canvas.animate !== "function") return;
+  const fade = canvas.animate([{ opacity: 0 }, { opacity: 1 }], {
+    duration: CANVAS_FADE_MS,
+    easing: "ease-out",
+    fill: "backwards",
+  });
+  fade.startTime = since;
+}
+
 function isCancellation(error: unknown): boolean {
   return error instanceof Error && error.name === "RenderCancelledError";
 }
@@ -65,6 +81,8 @@ export const PageTile = memo(function PageTile(props: PageTileProps) {
   const [follower] = useState(() => new RenderScaleFollower(cssScale, setRenderScale));
   const [starter] = useState(() => new RenderStarter());
   const [shown, setShown] = useState(false);
+  /** When the first picture was ready (performance.now()); the fade counts from it. */
+  const pictureAtRef = useRef<number | null>(null);
   const [failed, setFailed] = useState(false);
   const [overlay, setOverlay] = useState<TextLayerTask | null>(null);
   const ratio = useDevicePixelRatio();
@@ -93,6 +111,7 @@ export const PageTile = memo(function PageTile(props: PageTileProps) {
         () => {
           if (cancelled) return;
           follower.markRendered();
+          pictureAtRef.current ??= performance.now();
           setShown(true);
           setFailed(false);
         },
@@ -109,6 +128,13 @@ export const PageTile = memo(function PageTile(props: PageTileProps) {
     }, visibleRef.current);
     return () => starter.cancel();
   }, [starter, follower, doc, entry, pageNumber, renderScale, ratio, hidden, hideMarkup]);
+
+  // Before the browser paints the canvas with its class changed, so no frame shows it unfaded.
+  useLayoutEffect(() => {
+    const canvas = canvasRef.current;
+    const since = pictureAtRef.current;
+    if (shown && canvas && since !== null) fadeIn(canvas, since);
+  }, [shown]);
 
   // Released last, after the render above has been cancelled.
   useEffect(() => {

@@ -200,7 +200,7 @@ describe("opening", () => {
     }
   });
 
-  test("the other pages are measured and drawn only once page 1 is drawn and its frame has passed", async () => {
+  test("the other pages are measured and drawn only once page 1 is drawn and its frame, waited for once, has passed", async () => {
     const result = await page.evaluate(async () => {
       const k = window.korvia;
       const e = k.createDocumentEngine();
@@ -212,17 +212,29 @@ describe("opening", () => {
         return getPage(n);
       };
       await new Promise((r) => setTimeout(r, 0));
+      // The launch's own mark of that frame is taken already, so only the engine's waits count.
+      performance.mark("korvia-page-frame");
+      let framesAsked = 0;
+      const requestFrame = window.requestAnimationFrame;
+      window.requestAnimationFrame = (callback) => {
+        framesAsked += 1;
+        return requestFrame.call(window, callback);
+      };
       const first = e.renderPage(1, 0.25, document.createElement("canvas")).promise;
       const second = e.renderPage(2, 0.25, document.createElement("canvas")).promise;
       await first;
+      window.requestAnimationFrame = requestFrame;
       const beforeDrawn = [...loaded];
       // The frame that shows page 1: its callbacks run before the engine's work after it.
       await new Promise((r) => requestAnimationFrame(r));
       const inFrame = [...loaded];
       await second;
       await e.whenPageSizesKnown();
-      return { beforeDrawn, inFrame, measured: new Set(loaded).size, count: e.pageCount };
+      return { beforeDrawn, inFrame, framesAsked, measured: new Set(loaded).size, count: e.pageCount };
     });
+    // Drawing page 1 waits for no frame; after it, one wait serves the text pass and the other
+    // pages alike.
+    expect(result.framesAsked).toBe(1);
     // Page 1 alone: the background text pass reads its pages through the worker's batch message,
     // not through page objects; measuring at once would have asked for the first 64 pages, and
     // drawing page 2 for page 2.

@@ -1,6 +1,7 @@
 // Test page: a PageView of a session over an EditableDocument of a painting engine, configured by
 // the query:
-// pages=N (letter pages), sizes=w x h,... , initial=JSON position, dark=1, fail=3,4, holdSizes=1.
+// pages=N (letter pages), sizes=w x h,... , initial=JSON position, dark=1, fail=3,4, holdSizes=1,
+// holdRenders=1 (no picture until t.engine.releaseRenders()).
 import { createRoot } from "react-dom/client";
 import { Tooltip } from "radix-ui";
 import { useState } from "react";
@@ -25,6 +26,7 @@ const pages = sizes.map((s) => (texts ? { ...s, text: texts } : s) as FixturePag
 const engine = new PaintingEngine(pages);
 for (const n of (query.get("fail") ?? "").split(",").filter(Boolean)) engine.failing.add(Number(n));
 if (query.get("holdSizes")) engine.holdSizes();
+if (query.get("holdRenders")) engine.holdRenders();
 const source = { name: "test.pdf", size: 1, key: "k-1", readRange: async () => new Uint8Array() };
 const doc = new EditableDocument({ engine, source });
 const switches = createDisplaySwitches(null);

@@ -167,14 +167,9 @@ test("a page measured ahead of the others is laid out with its size at once, pag
 });
 
 describe("tiles", () => {
-  test("canvases render at the layout scale, fade in, and follow a zoom change later", async () => {
+  test("canvases render at the layout scale and follow a zoom change later", async () => {
     const page = await open("pages=2&initial=" + encodeURIComponent(JSON.stringify({ page: 1, offset: 0, zoomMode: "custom", scale: 1 })));
     await expect.poll(() => page.$eval('.page-tile[data-page="1"] canvas', (c) => (c as HTMLCanvasElement).width)).toBe(816);
-    const shown = await page.$eval('.page-tile[data-page="1"] canvas', (c) => ({
-      opacity: getComputedStyle(c).opacity,
-      transition: getComputedStyle(c).transition,
-    }));
-    expect(shown.transition).toContain("0.12s");
     await inPage(page, "t.engine.holdRenders(); t.controller().setZoom(2);");
     // The old bitmap stays, stretched, until the re-render at 2 x 4/3 paints.
     await expect.poll(() => page.$eval('.page-tile[data-page="1"] canvas', (c) => c.getBoundingClientRect().width)).toBe(1632);
@@ -184,6 +179,39 @@ describe("tiles", () => {
     await expect.poll(() => page.$eval('.page-tile[data-page="1"] canvas', (c) => (c as HTMLCanvasElement).width)).toBe(1632);
     // the overlay was moved to the new render scale
     await expect.poll(() => inPage<number[]>(page, "return t.engine.updates;")).toContain(2 * 4 / 3);
+  });
+
+  test("a canvas is hidden until its picture is ready, then fades in over 120 ms counted from that moment", async () => {
+    const page = await open("pages=1&holdRenders=1");
+    await expect.poll(() => inPage<number>(page, "return t.engine.renders.length;")).toBe(1);
+    const seen = await inPage<{ fades: { duration: unknown; easing: string; startTime: number }[]; ready: number; committed: number; hidden: string }>(
+      page,
+      `const canvas = document.querySelector('.page-tile[data-page="1"] canvas');
+       const hidden = getComputedStyle(canvas).opacity;
+       // Read when the canvas gets its "shown" class, before any frame could show it.
+       const shown = new Promise((resolve) => {
+         new MutationObserver((_, observer) => {
+           if (!canvas.classList.contains("shown")) return;
+           observer.disconnect();
+           resolve({
+             committed: performance.now(),
+             fades: canvas.getAnimations().map((a) => ({ ...a.effect.getTiming(), startTime: a.startTime })),
+           });
+         }).observe(canvas, { attributes: true, attributeFilter: ["class"] });
+       });
+       const ready = performance.now();
+       t.engine.releaseRenders();
+       const { committed, fades } = await shown;
+       return { fades, ready, committed, hidden };`,
+    );
+    expect(seen.hidden).toBe("0");
+    expect(seen.fades.map(({ duration, easing }) => ({ duration, easing }))).toEqual([{ duration: 120, easing: "ease-out" }]);
+    expect(typeof seen.fades[0].startTime).toBe("number");
+    expect(seen.fades[0].startTime).toBeGreaterThanOrEqual(seen.ready);
+    // Started, not waiting for the next frame: a frame that comes late shows the picture as far
+    // faded in as the time since it was ready allows.
+    expect(seen.fades[0].startTime).toBeLessThanOrEqual(seen.committed);
+    await expect.poll(() => page.$eval('.page-tile[data-page="1"] canvas', (c) => getComputedStyle(c).opacity)).toBe("1");
   });
 
   test("a page that fails shows its notice and is logged; the others render", async () => {
