@@ -32,7 +32,9 @@ export async function openEngine<E extends TabEngine>(
   try {
     engine = await createEngine();
   } catch (err) {
-    // The engine's code could not be loaded: nothing was opened.
+    // The engine's code could not be loaded: nothing was opened, and no transport will give back
+    // the file handle the source may already hold.
+    source.release?.();
     return { kind: "error", message: messageOf(err) };
   }
   try {

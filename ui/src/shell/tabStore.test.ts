@@ -44,13 +44,19 @@ function setup(files: Record<string, FakeFile>, extra: Partial<TabStoreDeps<Fake
   const positions = new Map<string, Position>();
   const questions: ChoiceRequest[] = [];
   const answers: string[] = [];
-  const calls = { clearSearch: 0, positionSet: [] as [string, unknown][], recentRemove: [] as string[] };
+  const calls = {
+    clearSearch: 0,
+    positionSet: [] as [string, unknown][],
+    recentRemove: [] as string[],
+    released: [] as string[],
+  };
   const source = (path: string): FileSource => ({
     path,
     name: path.split("/").pop()!,
     size: 10,
     key: `key-${path}`,
     readRange: async () => new Uint8Array(),
+    release: () => calls.released.push(path),
   });
   const deps: TabStoreDeps<FakeDoc> = {
     async hostSource(path) {
@@ -155,14 +161,20 @@ describe("opening", () => {
   });
 
   test.each([
-    { name: "made once its code has loaded opens the file", made: "later", expected: { status: "ready", pageCount: 3 } },
     {
-      name: "whose code could not be loaded gives that error",
+      name: "made once its code has loaded opens the file",
+      made: "later",
+      expected: { status: "ready", pageCount: 3 },
+      released: [],
+    },
+    {
+      name: "whose code could not be loaded gives that error and the file's handle back",
       made: "never",
       expected: { status: "error", error: "The engine's code could not be loaded." },
+      released: ["/a.pdf"],
     },
-  ])("an engine $name", async ({ made, expected }) => {
-    const { store, deps } = setup({ "/a.pdf": {} });
+  ])("an engine $name", async ({ made, expected, released }) => {
+    const { store, deps, calls } = setup({ "/a.pdf": {} });
     const make = deps.createEngine.bind(deps);
     deps.createEngine = async () => {
       await Promise.resolve();
@@ -171,6 +183,7 @@ describe("opening", () => {
     };
     await store.openPath("/a.pdf");
     expect(store.active).toMatchObject(expected);
+    expect(calls.released).toEqual(released);
   });
 
   test("tab ids count up and never repeat after closing", async () => {
