@@ -22,6 +22,19 @@ void set_feature(WebKitSettings* settings, const char* identifier, bool enabled)
   webkit_feature_list_unref(features);
 }
 
+// The web view is opaque and fills the window, so the window's own background is never seen; left
+// in, a software renderer fills the whole window with it before drawing the web view over it on
+// every frame.
+void drop_window_background(GtkWindow* window) {
+  // The display keeps its own reference to the provider.
+  GObjectPtr<GtkCssProvider> provider(gtk_css_provider_new());
+  gtk_css_provider_load_from_data(provider.get(), "window.korvia-main { background: none; }", -1);
+  gtk_style_context_add_provider_for_display(gtk_widget_get_display(GTK_WIDGET(window)),
+                                             GTK_STYLE_PROVIDER(provider.get()),
+                                             GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  gtk_widget_add_css_class(GTK_WIDGET(window), "korvia-main");
+}
+
 bool is_ui_uri(const char* uri) {
   static const std::string prefix = std::string(kUiScheme) + "://" + kUiHost + "/";
   return uri != nullptr && std::string_view(uri).substr(0, prefix.size()) == prefix;
@@ -60,6 +73,7 @@ MainWindow::MainWindow(GtkApplication* app, WebKitWebContext* context, bool auto
                               MainWindowSettings::kMinHeight);
   gtk_window_set_decorated(window_, FALSE);
   gtk_window_set_child(window_, GTK_WIDGET(web_view_));
+  drop_window_background(window_);
 
   g_signal_connect(window_, "close-request", G_CALLBACK(on_close_request), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);

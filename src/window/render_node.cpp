@@ -1,5 +1,7 @@
 #include "window/render_node.hpp"
 
+#include <glib.h>
+
 #include <string_view>
 #include <system_error>
 
@@ -14,6 +16,11 @@ bool has_render_node(const std::filesystem::path& dri_folder) {
     if (name.size() > kPrefix.size() && name.starts_with(kPrefix)) return true;
   }
   return false;
+}
+
+void prefer_software_drawing() {
+  g_setenv("GSK_RENDERER", "cairo", FALSE);
+  g_setenv("GDK_DEBUG", "gl-disable", FALSE);
 }
 
 }  // namespace korvia::window

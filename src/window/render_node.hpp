@@ -10,4 +10,9 @@ namespace korvia::window {
 // emulation (its set-up at start and every frame) to what the processor paints anyway.
 bool has_render_node(const std::filesystem::path& dri_folder = "/dev/dri");
 
+// Without a GPU: GTK draws the window with cairo, and sets up no GL of its own (it would otherwise
+// bring up EGL on the software rasteriser when it opens the display, only to pick a visual: ~0.2 s
+// of every start). Settings the user made in the environment are kept. Call before GTK starts.
+void prefer_software_drawing();
+
 }  // namespace korvia::window

@@ -10,8 +10,8 @@
 // KORVIA_SCREEN_FILE set by the caller). OTHER_EXE, another build of ours (an older one, say), is
 // measured in the same rounds.
 
-import { spawn } from "node:child_process";
-import { mkdtempSync, openSync, closeSync, readFileSync, readSync, rmSync, writeFileSync } from "node:fs";
+import { execFileSync, spawn } from "node:child_process";
+import { mkdtempSync, openSync, closeSync, readdirSync, readFileSync, readSync, rmSync, writeFileSync } from "node:fs";
 import { loadavg, tmpdir } from "node:os";
 import { join } from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
@@ -83,6 +83,53 @@ function redPixels(screen) {
   return count;
 }
 
+const CLOCK_TICKS = Number(execFileSync("getconf", ["CLK_TCK"], { encoding: "utf8" }).trim());
+
+/** A process's children, from every one of its threads. */
+function childrenOf(pid) {
+  let threads;
+  try {
+    threads = readdirSync(`/proc/${pid}/task`);
+  } catch {
+    return []; // already gone
+  }
+  const children = [];
+  for (const tid of threads) {
+    try {
+      children.push(...readFileSync(`/proc/${pid}/task/${tid}/children`, "utf8").split(" ").filter(Boolean).map(Number));
+    } catch {
+      // the thread ended meanwhile
+    }
+  }
+  return children;
+}
+
+/**
+ * Processor time (user + system, ms) that `pid` and every process below it have used so far,
+ * children already ended included, in all and by process name. On a busy machine the time to the page stretches with the
+ * load, while the work each launch asks of the processor stays nearly the same.
+ */
+function processorMs(pid) {
+  const byName = {};
+  const pending = [pid];
+  while (pending.length > 0) {
+    const next = pending.pop();
+    let stat;
+    try {
+      stat = readFileSync(`/proc/${next}/stat`, "utf8");
+    } catch {
+      continue;
+    }
+    // Fields after the command name (which may hold spaces): utime is the 14th field of the line.
+    const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+    const name = stat.slice(stat.indexOf("(") + 1, stat.lastIndexOf(")"));
+    const ticks = Number(fields[11]) + Number(fields[12]) + Number(fields[13]) + Number(fields[14]);
+    byName[name] = (byName[name] ?? 0) + (ticks * 1000) / CLOCK_TICKS;
+    pending.push(...childrenOf(next));
+  }
+  return { total: Object.values(byName).reduce((sum, ms) => sum + ms, 0), byName };
+}
+
 /**
  * Our program's own launch steps from its KORVIA_BENCH log (stderr, with the UI's console on
  * stdout), in milliseconds after `startedAtUs` (wall clock, µs): the host's start-up marks, the
@@ -146,7 +193,8 @@ async function timeToPage(screen, polls, command, args, env, logPath) {
       polls.push(performance.now() - before);
       if (red > RED_PAGE) {
         const ms = performance.now() - started;
-        return { ms, steps: logPath ? launchSteps(readFileSync(logPath, "utf8"), startedAtUs, ms) : {} };
+        const cpu = processorMs(child.pid);
+        return { ms, cpuMs: cpu.total, cpuByName: cpu.byName, steps: logPath ? launchSteps(readFileSync(logPath, "utf8"), startedAtUs, ms) : {} };
       }
       if (child.exitCode !== null) throw new Error(`${command} exited with ${child.exitCode}`);
       await sleep(POLL_MS);
@@ -174,7 +222,7 @@ const polls = [];
 try {
   const file = join(work, "red-page.pdf");
   redPagePdf(file);
-  const results = { ours: [], evince: [], other: [], steps: [], otherSteps: [] };
+  const results = { ours: [], evince: [], other: [], steps: [], otherSteps: [], cpu: { ours: [], evince: [], other: [], oursByName: [], otherByName: [] } };
   const loadAtStart = loadavg()[0];
   // One unmeasured launch each first, so both run with warm caches.
   for (let run = 0; run <= runs; run++) {
@@ -195,6 +243,11 @@ try {
     if (run > 0) {
       results.ours.push(ours.ms);
       results.evince.push(evince.ms);
+      results.cpu.ours.push(ours.cpuMs);
+      results.cpu.oursByName.push(ours.cpuByName);
+      if (other) results.cpu.otherByName.push(other.cpuByName);
+      results.cpu.evince.push(evince.cpuMs);
+      if (other) results.cpu.other.push(other.cpuMs);
       if (other) results.other.push(other.ms);
       if (other) results.otherSteps.push(other.steps);
       results.steps.push(ours.steps);
@@ -216,6 +269,21 @@ try {
         `(${otherExe}; ratio to evince ${(other / evince).toFixed(2)})`,
     );
   }
+  console.log(
+    `first_page_processor_ms median=${median(results.cpu.ours).toFixed(0)} ${range(results.cpu.ours)} ` +
+      `(evince ${median(results.cpu.evince).toFixed(0)}` +
+      (results.cpu.other.length ? `; other ${median(results.cpu.other).toFixed(0)} ${range(results.cpu.other)}` : "") +
+      `; user + system time of the program's processes until the page was seen, ${1000 / CLOCK_TICKS} ms steps)`,
+  );
+  // Which of our processes used it: the median of each over the runs (0 where one had ended
+  // unreaped or never ran).
+  const byNameLine = (label, runs) => {
+    const names = [...new Set(runs.flatMap((byName) => Object.keys(byName)))];
+    const medians = names.map((name) => ({ name, ms: median(runs.map((byName) => byName[name] ?? 0)) }));
+    console.log(`${label} ${medians.sort((a, b) => b.ms - a.ms).map(({ name, ms }) => `${name.replace(/\s+/g, "_")}=${ms.toFixed(0)}`).join(" ")}`);
+  };
+  byNameLine("first_page_processor_by_process_ms", results.cpu.oursByName);
+  if (results.cpu.otherByName.length) byNameLine("first_page_processor_by_process_other_ms", results.cpu.otherByName);
   // Where our launch spends its time: the median of each step over the runs that logged it.
   const stepLine = (label, runSteps, onScreen) => {
     const names = [...new Set(runSteps.flatMap((steps) => Object.keys(steps)))];
