@@ -201,12 +201,12 @@ const RING_BYTES = 64 << 20;
 /**
  * Reads the whole file in `range`-byte ranges through readInto; answers MB/s and the processor time
  * of the web process's main thread. "reused" reads every range into one array. "transport" goes the
- * way a range goes to the engine: the reader asks for one range at a time through a message port;
- * each is read into one 4 MiB buffer and copied into a range buffer (one handed back earlier, or a
- * new one), which travels to the reader with the message; the reader copies it into its stream
- * array, asks for the next range and hands the buffer back, in that order, as the engine's worker
- * does. Both ends run on the main thread here (the page may start no worker of its own), so the
- * reader's copy is counted too; the figure is what the engine receives, a little pessimistic.
+ * way a range goes to the engine: the reader asks for one range at a time in a message; each is
+ * read into one 4 MiB buffer and copied into a range buffer (one handed back earlier, or a new one),
+ * which travels to the reader in the answer; the reader copies it into its stream array, asks for
+ * the next range and hands the buffer back, in that order, as the engine's worker does. Both ends
+ * run on the main thread here (the page may start no worker of its own), so the reader's copy is
+ * counted too; the figure is what the engine receives, a little pessimistic.
  */
 async function handlePass(range: number, mode: "reused" | "transport"): Promise<{ mbps: number; cpuMs: number }> {
   const post = `const post = async (command, body) => {
@@ -397,7 +397,7 @@ it("reads a 1 GiB file by ranges through the file handle, beside a raw pread loo
       samples: transport,
       beside: { "raw pread": rawMedian },
       target,
-      note: "as ranges reach the engine: asked for one at a time through a message port, read into one 4 MiB buffer, copied into a range buffer handed back, sent, copied into the reader's stream and handed back",
+      note: "as ranges reach the engine: asked for one at a time by message, read into one 4 MiB buffer, copied into a range buffer handed back, sent, copied into the reader's stream and handed back (both ends on the main thread)",
     });
     // On a busy machine the passes above wait for a processor as much as they read; processor
     // time per pass is steadier.
