@@ -60,17 +60,29 @@ export class FileRangeTransport extends pdfjs.PDFDataRangeTransport {
     return this.#aborted;
   }
 
+  /**
+   * Called by our engine patch when the worker asks for a range directly: the range's bytes in a
+   * buffer of their own, which goes to the worker.
+   */
+  async korviaReadRange(begin: number, end: number): Promise<Uint8Array> {
+    if (this.#aborted) throw new Error("The document was closed.");
+    let bytes: Uint8Array;
+    try {
+      bytes = await readExactly(this.#source, begin, end, this.#buffers.take(end - begin));
+    } catch (err) {
+      if (!this.#aborted) console.error("[pdf] range read failed", err);
+      throw err;
+    }
+    if (this.#aborted) throw new Error("The document was closed.");
+    this.#buffers.loaded(begin, end);
+    return bytes;
+  }
+
   override requestDataRange(begin: number, end: number): void {
-    readExactly(this.#source, begin, end, this.#buffers.take(end - begin)).then(
-      (bytes) => {
-        if (this.#aborted) return;
-        this.#buffers.loaded(begin, end);
-        this.onDataRange(begin, bytes);
-      },
+    this.korviaReadRange(begin, end).then(
+      (bytes) => this.onDataRange(begin, bytes),
       (err: unknown) => {
-        if (this.#aborted) return;
-        console.error("[pdf] range read failed", err);
-        (this as FailableTransport).korviaFailRange?.(begin, asError(err));
+        if (!this.#aborted) (this as FailableTransport).korviaFailRange?.(begin, asError(err));
       },
     );
   }

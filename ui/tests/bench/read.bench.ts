@@ -5,7 +5,7 @@
 // is in save.bench.ts.)
 
 import { spawnSync } from "node:child_process";
-import { openSync, readSync, closeSync } from "node:fs";
+import { openSync, readSync, closeSync, readdirSync } from "node:fs";
 import { afterAll, beforeAll, it } from "vitest";
 import { readFileSync } from "node:fs";
 import { startBenchApp, webProcessPid, type BenchApp } from "./app";
@@ -23,7 +23,7 @@ let app: BenchApp | undefined;
 let path: string;
 let size: number;
 let readByProgram = 0;
-let engineFetch: number | undefined;
+let engineFetch: EngineFetch | undefined;
 
 /**
  * Processor time the main thread of a process has run so far, in milliseconds (schedstat counts
@@ -44,25 +44,63 @@ function webProcessReadBytes(pid: number): number {
   return Number(match[1]);
 }
 
+/** Processor time (ms) and minor page faults of each thread of a process, by thread id. */
+function threadUse(pid: number): Map<string, { name: string; cpuMs: number; faults: number }> {
+  const use = new Map<string, { name: string; cpuMs: number; faults: number }>();
+  for (const tid of readdirSync(`/proc/${pid}/task`)) {
+    const folder = `/proc/${pid}/task/${tid}`;
+    try {
+      const stat = readFileSync(`${folder}/stat`, "utf8");
+      // The fields after the command name's closing parenthesis; minflt is the eighth.
+      const faults = Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[7]);
+      use.set(tid, { name: readFileSync(`${folder}/comm`, "utf8").trim(), cpuMs: threadCpuMs(folder), faults });
+    } catch {
+      // the thread ended while we looked
+    }
+  }
+  return use;
+}
+
+interface EngineFetch {
+  mbps: number;
+  /** Over the measured half of the file: the web process's main thread and the engine's worker. */
+  mainCpuMs: number;
+  workerCpuMs: number;
+  workerFaults: number;
+}
+
 /**
  * The engine's own reading of the file the program opened: after the first page it fetches the
  * rest in the background through the range transport. Samples what the web process has read and
- * answers MB/s between a quarter and three quarters of the file, or undefined when the fetch was
- * past its first quarter before sampling began or did not reach three quarters within a minute.
+ * answers MB/s between a quarter and three quarters of the file with what its threads did meanwhile
+ * (the worker is the busiest "WebCore: Worker" thread), or undefined when the fetch was past its
+ * first quarter before sampling began or did not reach three quarters within a minute.
  */
-async function engineFetchMBps(pid: number, base: number): Promise<number | undefined> {
+async function engineFetchMBps(pid: number, base: number): Promise<EngineFetch | undefined> {
   const quarter = base + size / 4;
   const threeQuarters = base + (3 * size) / 4;
   const end = performance.now() + 60000;
-  let from: number | undefined;
+  let from: { at: number; use: ReturnType<typeof threadUse> } | undefined;
   while (performance.now() < end) {
     const read = webProcessReadBytes(pid);
     const now = performance.now();
     if (from === undefined) {
       if (read >= threeQuarters) return undefined;
-      if (read >= quarter) from = now;
+      if (read >= quarter) from = { at: now, use: threadUse(pid) };
     } else if (read >= threeQuarters) {
-      return size / 2 / MB / ((now - from) / 1000);
+      const use = threadUse(pid);
+      const spent = (tid: string) => {
+        const [before, after] = [from!.use.get(tid), use.get(tid)];
+        return { cpuMs: (after?.cpuMs ?? 0) - (before?.cpuMs ?? 0), faults: (after?.faults ?? 0) - (before?.faults ?? 0) };
+      };
+      const workers = [...use].filter(([, t]) => t.name.startsWith("WebCore: Worker")).map(([tid]) => spent(tid));
+      const worker = workers.sort((a, b) => b.cpuMs - a.cpuMs)[0] ?? { cpuMs: NaN, faults: NaN };
+      return {
+        mbps: size / 2 / MB / ((now - from.at) / 1000),
+        mainCpuMs: spent(String(pid)).cpuMs,
+        workerCpuMs: worker.cpuMs,
+        workerFaults: worker.faults,
+      };
     }
     await new Promise((resolve) => setTimeout(resolve, 2));
   }
@@ -157,11 +195,18 @@ function rawPreadKeptMBps(): number {
   }
 }
 
+/** The engine's stream array the range pass below copies into: a ring, written once before timing. */
+const RING_BYTES = 64 << 20;
+
 /**
- * Reads the whole file in `range`-byte ranges through readInto; answers MB/s. "reused" reads every
- * range into one array; "transport" does what the engine's transport does: readInto fills a view
- * of one 4 MiB buffer (the same view while the piece length stays), copied into a range buffer the
- * engine's worker handed back (two taking turns).
+ * Reads the whole file in `range`-byte ranges through readInto; answers MB/s and the processor time
+ * of the web process's main thread. "reused" reads every range into one array. "transport" goes the
+ * way a range goes to the engine: the reader asks for one range at a time in a message; each is
+ * read into one 4 MiB buffer and copied into a range buffer (one handed back earlier, or a new one),
+ * which travels to the reader in the answer; the reader copies it into its stream array, asks for
+ * the next range and hands the buffer back, in that order, as the engine's worker does. Both ends
+ * run on the main thread here (the page may start no worker of its own), so the reader's copy is
+ * counted too; the figure is what the engine receives, a little pessimistic.
  */
 async function handlePass(range: number, mode: "reused" | "transport"): Promise<{ mbps: number; cpuMs: number }> {
   const post = `const post = async (command, body) => {
@@ -173,55 +218,102 @@ async function handlePass(range: number, mode: "reused" | "transport"): Promise<
   // The handle and the arrays are made in a script of their own, so the processor time taken
   // around the pass is the reading alone.
   await app!.exec(
-    `const [path, range, mode] = args;
+    `const [path, range, mode, ringBytes] = args;
      ${post}
      if (typeof readInto !== "function") throw new Error("the page has no readInto: the extension did not load");
      const { handle } = await post("open_file_handle", { path });
      if (handle === null) throw new Error("the host handed over no file handle");
      const shared = new Uint8Array(range);
      const scratch = new Uint8Array(4194304);
-     const returned = mode === "transport" ? [new Uint8Array(range), new Uint8Array(range)] : [];
+     const ring = mode === "transport" ? new Uint8Array(ringBytes) : new Uint8Array(0);
      // Written once before timing, as the raw loop's zero-filled buffer is: a fresh array's first
      // touch costs page faults, which are no part of reading.
-     for (const array of [shared, scratch, ...returned]) array.fill(1);
-     window.__readPass = { handle, shared, scratch, returned };`,
+     for (const array of [shared, scratch, ring]) array.fill(1);
+     window.__readPass = { handle, shared, scratch, ring };`,
     path,
     range,
     mode,
+    RING_BYTES,
   );
   const pid = webProcessPid(app!);
   const cpuBefore = mainThreadCpuMs(pid);
   const ms = await app!.exec<number>(
     `const [size, range, mode] = args;
-     const { handle, shared, scratch, returned } = window.__readPass;
+     const { handle, shared, scratch, ring } = window.__readPass;
      const PIECE = 4194304;
-     let view = scratch;
-     const scratchView = (length) => (view.length === length ? view : (view = scratch.subarray(0, length)));
-     const started = performance.now();
-     for (let offset = 0; offset < size; offset += range) {
-       const want = Math.min(range, size - offset);
-       let filled = 0;
-       if (mode === "reused") {
+     const check = (offset, filled, want) => {
+       if (filled !== want) throw new Error("readInto at " + offset + ": " + filled + " of " + want + " bytes");
+     };
+     if (mode === "reused") {
+       const started = performance.now();
+       for (let offset = 0; offset < size; offset += range) {
+         const want = Math.min(range, size - offset);
          const target = want === range ? shared : shared.subarray(0, want);
+         let filled = 0;
          while (filled < want) {
            const end = Math.min(want, filled + PIECE);
            const got = readInto(handle, offset + filled, filled === 0 && end === want ? target : target.subarray(filled, end));
            if (got === 0) break;
            filled += got;
          }
-       } else {
-         const target = want === range ? returned[(offset / range) & 1] : new Uint8Array(want);
-         while (filled < want) {
-           const piece = scratchView(Math.min(want - filled, PIECE));
-           const got = readInto(handle, offset + filled, piece);
-           if (got === 0) break;
-           target.set(got === piece.length ? piece : piece.subarray(0, got), filled);
-           filled += got;
-         }
+         check(offset, filled, want);
        }
-       if (filled !== want) throw new Error("readInto at " + offset + ": " + filled + " of " + want + " bytes");
+       return performance.now() - started;
      }
-     return performance.now() - started;`,
+     let view = scratch;
+     const scratchView = (length) => (view.length === length ? view : (view = scratch.subarray(0, length)));
+     const kept = [];
+     // Both ends post to the window (in process, as a worker's messages are; a message port's may
+     // go through another process); each end takes the messages meant for it.
+     const TAG = "korvia-read-pass";
+     const reader = { postMessage: (data, transfer = []) => window.postMessage({ [TAG]: "transport", ...data }, "*", transfer) };
+     const transport = { postMessage: (data, transfer = []) => window.postMessage({ [TAG]: "reader", ...data }, "*", transfer) };
+     let received = 0;
+     let listener;
+     const started = performance.now();
+     const done = new Promise((resolve, reject) => {
+       const atReader = ({ begin, chunk }) => {
+         ring.set(chunk, begin % ring.length);
+         received += chunk.length;
+         const next = begin + chunk.length;
+         if (next < size) reader.postMessage({ next });
+         else resolve(performance.now() - started);
+         reader.postMessage({ back: chunk.buffer }, [chunk.buffer]);
+       };
+       const atTransport = async ({ next, back }) => {
+         if (back) {
+           kept.push(back);
+           return;
+         }
+         try {
+           await null; // the transport's read runs after an await, as the file source's does
+           const want = Math.min(range, size - next);
+           const returned = kept.pop();
+           const target = returned && returned.byteLength === want ? new Uint8Array(returned) : new Uint8Array(want);
+           let filled = 0;
+           while (filled < want) {
+             const piece = scratchView(Math.min(want - filled, PIECE));
+             const got = readInto(handle, next + filled, piece);
+             if (got === 0) break;
+             target.set(got === piece.length ? piece : piece.subarray(0, got), filled);
+             filled += got;
+           }
+           check(next, filled, want);
+           transport.postMessage({ begin: next, chunk: target }, [target.buffer]);
+         } catch (err) {
+           reject(err);
+         }
+       };
+       listener = ({ data }) => {
+         if (data?.[TAG] === "reader") atReader(data);
+         else if (data?.[TAG] === "transport") void atTransport(data);
+       };
+       window.addEventListener("message", listener);
+     });
+     reader.postMessage({ next: 0 });
+     const ms = await done.finally(() => window.removeEventListener("message", listener));
+     if (received !== size) throw new Error("the reader received " + received + " of " + size + " bytes");
+     return ms;`,
     size,
     range,
     mode,
@@ -288,9 +380,15 @@ it("reads a 1 GiB file by ranges through the file handle, beside a raw pread loo
       });
       report({
         name: "read_engine_background_MBps",
-        samples: engineFetch === undefined ? [] : [engineFetch],
+        samples: engineFetch === undefined ? [] : [engineFetch.mbps],
         beside: { "raw pread 256 KiB": rawMedian, "raw pread kept": kept },
         note: "the engine fetching the opened file through its transport after the first page (one run; the web process's reads from 1/4 to 3/4 of the file)",
+      });
+      report({
+        name: "read_engine_background_worker_cpu_ms",
+        samples: engineFetch === undefined ? [] : [engineFetch.workerCpuMs],
+        beside: engineFetch === undefined ? {} : { "main thread": engineFetch.mainCpuMs, "worker page faults": engineFetch.workerFaults },
+        note: "processor time of the engine's worker thread over that half of the file (512 MiB), beside the web process's main thread's and the worker's page faults (131072 pages of 4 KiB)",
       });
     }
     report({ name: `read_handle_${label}_MBps`, samples: reused, beside: { "raw pread": rawMedian }, target, note: "readInto into one reused array" });
@@ -299,7 +397,7 @@ it("reads a 1 GiB file by ranges through the file handle, beside a raw pread loo
       samples: transport,
       beside: { "raw pread": rawMedian },
       target,
-      note: "as the engine's transport: read into one 4 MiB buffer, copied into a range buffer the worker handed back",
+      note: "as ranges reach the engine: asked for one at a time by message, read into one 4 MiB buffer, copied into a range buffer handed back, sent, copied into the reader's stream and handed back (both ends on the main thread)",
     });
     // On a busy machine the passes above wait for a processor as much as they read; processor
     // time per pass is steadier.

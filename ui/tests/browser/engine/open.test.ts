@@ -331,6 +331,15 @@ describe("opening", () => {
     for (const r of refilled) expect(r.into).toBe(r.end - r.start);
   });
 
+  test("the worker's copy of a file read through refilled range buffers is the file, byte for byte", async () => {
+    // 20 MiB of random payload: a range holding another range's bytes, or a buffer refilled before
+    // the worker took its bytes, shows as a difference.
+    const result = await page.evaluate(() => window.korvia.engineCopyOf("payload.pdf"));
+    expect(result.size).toBeGreaterThan(20 << 20);
+    expect(result.differs).toBe(-1);
+    expect(result.refilled).toBeGreaterThan(0);
+  });
+
   test("the rest of the file is fetched in runs of missing chunks, not chunk by chunk", async () => {
     const result = await page.evaluate(async () => {
       const { engine, reads, size, whole } = await window.korvia.openRecorded("many-8001.pdf", "ahead");

@@ -2,7 +2,7 @@
 import { EditableDocument } from "../../../src/document/editableDocument";
 import * as engine from "../../../src/engine";
 import { pdfjs, leaseTextHelperWorker, type OpenParameters, type PageTextsDocument } from "../../../src/engine/pdfjs";
-import { FileRangeTransport } from "../../../src/engine/rangeTransport";
+import { FileRangeTransport, RANGE_CHUNK_SIZE } from "../../../src/engine/rangeTransport";
 import type { FileSource } from "../../../src/engine";
 
 async function fixture(name: string): Promise<Uint8Array> {
@@ -66,6 +66,46 @@ async function openRecorded(name: string, key: string) {
     },
   });
   return { engine: e, reads, size: bytes.length, whole };
+}
+
+/**
+ * Opens a fixture through the range transport, as a tab does, with a source that fills the range
+ * buffers it is handed (as the host's file source does), lets the worker fetch every range, and
+ * answers where the worker's copy of the file first differs from the file (-1 when nowhere) and how
+ * many reads filled a buffer handed back.
+ */
+async function engineCopyOf(name: string) {
+  const bytes = await fixture(name);
+  let refilled = 0;
+  const transport = await FileRangeTransport.create({
+    name,
+    size: bytes.length,
+    key: `copy-${name}`,
+    async readRange(start, end, into) {
+      if (into) refilled += 1;
+      const out = into ?? new Uint8Array(end - start);
+      out.set(bytes.subarray(start, end));
+      return out;
+    },
+  });
+  const lease = leaseTextHelperWorker();
+  const task = pdfjs.getDocument({
+    range: transport,
+    rangeChunkSize: RANGE_CHUNK_SIZE,
+    disableStream: true,
+    disableAutoFetch: false,
+    worker: lease.worker,
+  });
+  try {
+    const doc = await task.promise;
+    const copy = await doc.getData();
+    let differs = copy.length === bytes.length ? -1 : Math.min(copy.length, bytes.length);
+    for (let i = 0; differs < 0 && i < bytes.length; i++) if (copy[i] !== bytes[i]) differs = i;
+    return { differs, refilled, size: bytes.length };
+  } finally {
+    await task.destroy();
+    lease.release();
+  }
 }
 
 /** A fixture opened with the engine and wrapped in the document model (which searches it). */
@@ -132,6 +172,7 @@ const api = {
   recordingSource,
   openFixture,
   openRecorded,
+  engineCopyOf,
   openDocumentFixture,
   errorOf,
   pixelStats,
