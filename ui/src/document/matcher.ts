@@ -71,16 +71,29 @@ function lowerCase(cp: number): string {
   return String.fromCodePoint(cp).toLowerCase();
 }
 
+/** A string from UTF-16 code units, in pieces small enough to pass as arguments. */
+function fromCodeUnits(units: readonly number[]): string {
+  const PIECE = 8192;
+  if (units.length <= PIECE) return String.fromCharCode(...units);
+  const pieces: string[] = [];
+  for (let at = 0; at < units.length; at += PIECE) {
+    pieces.push(String.fromCharCode(...units.slice(at, at + PIECE)));
+  }
+  return pieces.join("");
+}
+
 /** Normalises a text for matching; the same rules apply to page texts and queries. */
 export function normalizeText(input: string, caseSensitive: boolean): NormalizedText {
-  const out: string[] = [];
+  // Code units, not strings: a page's text is normalised character by character, and most of its
+  // characters are ASCII, which the loop below handles without a string or a lookup each.
+  const out: number[] = [];
   const map: number[] = [];
   let lastWasSpace = false;
 
   const appendFolded = (cp: number, offset: number): void => {
     if (isWhitespace(cp)) {
       if (!lastWasSpace && out.length > 0) {
-        out.push(" ");
+        out.push(0x20);
         map.push(offset);
       }
       lastWasSpace = true;
@@ -91,8 +104,7 @@ export function normalizeText(input: string, caseSensitive: boolean): Normalized
     if (!caseSensitive && (chars === "\u00df" || chars === "\u1e9e")) chars = "ss";
     for (let k = 0; k < chars.length; k++) {
       const unit = chars.charCodeAt(k);
-      const folded = FOLDS.get(unit);
-      out.push(folded === undefined ? chars[k] : String.fromCharCode(folded));
+      out.push(FOLDS.get(unit) ?? unit);
       map.push(offset);
     }
     lastWasSpace = false;
@@ -100,11 +112,27 @@ export function normalizeText(input: string, caseSensitive: boolean): Normalized
 
   let i = 0;
   while (i < input.length) {
+    const unit = input.charCodeAt(i);
+    if (unit < 0x80) {
+      if (unit === 0x20 || (unit >= 0x09 && unit <= 0x0d)) {
+        if (!lastWasSpace) {
+          out.push(0x20);
+          map.push(i);
+        }
+        lastWasSpace = true;
+      } else {
+        out.push(!caseSensitive && unit >= 0x41 && unit <= 0x5a ? unit + 0x20 : unit);
+        map.push(i);
+        lastWasSpace = false;
+      }
+      i += 1;
+      continue;
+    }
     const cp = input.codePointAt(i) as number;
     const width = cp > 0xffff ? 2 : 1;
     if (isWhitespace(cp)) {
       if (!lastWasSpace) {
-        out.push(" ");
+        out.push(0x20);
         map.push(i);
       }
       lastWasSpace = true;
@@ -118,7 +146,7 @@ export function normalizeText(input: string, caseSensitive: boolean): Normalized
     i += width;
   }
   map.push(input.length);
-  return { text: out.join(""), map };
+  return { text: fromCodeUnits(out), map };
 }
 
 // Only the spaces that normalising produces are trimmed (String.prototype.trim would also remove
