@@ -79,6 +79,10 @@ describe("matchText", () => {
     ["an empty text has no matches", "", "a", false, []],
     ["astral last character ends after both units", "x\u{1d400}y", "x\u{1d400}", false, [[0, 3]]],
     ["U+FEFF in the query is not trimmed away", "a\ufeffb", "\ufeff", false, [[1, 2]]],
+    ["whitespace runs before and inside a hit", "\n\n  Foo \t\n bar baz", "foo bar", false, [[4, 14]]],
+    ["hits after whitespace runs keep their offsets", "a  b  a\r\nb", "A B", false, [[0, 4], [6, 10]]],
+    ["Match case in a plain ASCII text", "ABC abc", "abc", true, [[4, 7]]],
+    ["a hit at the very end", "x\vend", "END", false, [[2, 5]]],
   ])("%s", (_name, text, query, caseSensitive, expected) => {
     expect(matchText(text, query, caseSensitive).map((h) => [h.start, h.end])).toEqual(expected);
   });

@@ -164,8 +164,46 @@ export function normalizeQuery(query: string, caseSensitive: boolean): string {
   return trimSpaces(normalizeText(query, caseSensitive).text);
 }
 
+const NOT_ASCII = /[^\0-\x7f]/;
+const ASCII_SPACES = /[\t-\r ]+/g;
+
+/**
+ * The hits in a text of ASCII characters only, found with the engine's own string operations: its
+ * normalised form is the text with every run of whitespace made one space and, without Match case,
+ * lowered, one character for one, so a hit's offsets are found by walking the text up to it.
+ */
+function asciiHitsOf(text: string, needle: string, caseSensitive: boolean): TextHit[] {
+  const collapsed = text.replace(ASCII_SPACES, " ");
+  const folded = caseSensitive ? collapsed : collapsed.toLowerCase();
+  const hits: TextHit[] = [];
+  // `source` is the text offset of the character that gave folded character `produced`.
+  let produced = -1;
+  let source = -1;
+  const sourceOf = (at: number): number => {
+    while (produced < at) {
+      source += 1;
+      if (text.charCodeAt(source) <= 0x20 && isWhitespace(text.charCodeAt(source))) {
+        while (source + 1 < text.length && isWhitespace(text.charCodeAt(source + 1))) source += 1;
+      }
+      produced += 1;
+    }
+    return source;
+  };
+  let from = 0;
+  for (;;) {
+    const at = folded.indexOf(needle, from);
+    if (at < 0) break;
+    from = at + needle.length;
+    const start = sourceOf(at);
+    const last = sourceOf(at + needle.length - 1);
+    hits.push({ start, end: last + 1 });
+  }
+  return hits;
+}
+
 function hitsOf(text: string, needle: string, caseSensitive: boolean): TextHit[] {
   if (needle === "" || text === "") return [];
+  if (!NOT_ASCII.test(text)) return asciiHitsOf(text, needle, caseSensitive);
   const haystack = normalizeText(text, caseSensitive);
   const hits: TextHit[] = [];
   let from = 0;
