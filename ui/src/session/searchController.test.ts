@@ -104,7 +104,7 @@ describe("runSearch", () => {
     expect(state).toMatchObject({ query: "Needle", searching: false, navSeq: 1 });
   });
 
-  test("the first results appear on the next frame, later ones and progress every 250 ms; the wrap-around comes at the end", async () => {
+  test("the first results appear on the next frame, later ones and progress every 500 ms; the wrap-around comes at the end", async () => {
     const document = new TextDocument(twentyPages([3, 4, 6]).slice(0, 8), true);
     const done = search.runSearch(document, "needle", 7);
     expect(store.get()).toMatchObject({ searching: true, matches: [], current: -1, progress: 0 });
@@ -112,11 +112,11 @@ describe("runSearch", () => {
     // Pages without matches: only progress, published after the interval.
     await document.release();
     await document.release();
-    expect(frames.delays).toEqual([250]);
+    expect(frames.delays).toEqual([500]);
     // The first match does not wait for that: it is published on the next frame instead.
     await document.release();
     await document.release();
-    expect(frames.delays).toEqual([250, 0]);
+    expect(frames.delays).toEqual([500, 0]);
     expect(frames.pending.size).toBe(1);
     expect(store.get().matches).toEqual([]);
     frames.run();
@@ -127,7 +127,7 @@ describe("runSearch", () => {
     const published = store.get().matches;
     await document.release();
     await document.release();
-    expect(frames.delays).toEqual([250, 0, 250]);
+    expect(frames.delays).toEqual([500, 0, 500]);
     frames.run();
     expect(store.get().matches.map((m) => m.page)).toEqual([3, 4, 6]);
     expect(store.get().progress).toBe(6 / 8);

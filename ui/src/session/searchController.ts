@@ -1,7 +1,7 @@
 // Find-in-document state and its operations for one session: at most one running search. Its
-// first matches are published on the next frame, later matches and progress a few times a second:
-// every publication repaints the bar and the pages' highlights, and without a GPU every repaint of
-// the view costs the host a redraw of the whole window.
+// first matches are published on the next frame, later matches and progress twice a second: every
+// publication repaints the bar and the pages' highlights, and without a GPU every repaint of the
+// view costs the host a redraw of the whole window (some 60 ms of its main thread here).
 import type { SearchMatch, SearchOptions } from "../document/search";
 import { Store } from "../state/store";
 
@@ -34,7 +34,7 @@ export const initialSearchState: SearchState = {
 };
 
 /** Least time between two publications of a running search after its first. */
-export const SEARCH_PUBLISH_INTERVAL_MS = 250;
+export const SEARCH_PUBLISH_INTERVAL_MS = 500;
 
 /** What a search needs of a document: the page-by-page search of the edited page list. */
 export interface SearchableDocument {
