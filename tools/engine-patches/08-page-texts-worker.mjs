@@ -1,7 +1,8 @@
 // "KorviaPageTexts" answers the text of several pages in one message, for reading a whole
 // document's text: one round trip for many pages, the text gathered in one go instead of streamed
 // in small chunks, and each item reduced to what the page text is built from (no per-glyph boxes,
-// font names or directions). A page that fails answers its error in its slot; the others go on.
+// font names or directions), or, when asked, the page text built from them in the worker. A page
+// that fails answers its error in its slot; the others go on.
 // Between pages the batch lets the worker's other messages through every few milliseconds. Batches
 // of one document run one after another, in the order they came: a batch sent while another runs
 // waits for it instead of sharing the worker with it page by page, so the pages asked for first
@@ -47,7 +48,10 @@ export default {
               }
             }
           });
-          pages.push({ items });
+          // With "built", the text is built here by the hook our worker entry installs, and
+          // only the text crosses to the page.
+          const build = data.built ? globalThis.korviaBuildPageText : undefined;
+          pages.push(typeof build === "function" ? { text: build(items) } : { items });
         } catch (reason) {
           pages.push({ error: reason?.message ?? String(reason) });
         } finally {

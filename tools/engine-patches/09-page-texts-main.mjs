@@ -5,8 +5,8 @@ export default {
   insertions: [
     {
       at: "  getPageIndex(ref) {\n    return this._transport.getPageIndex(ref);\n  }\n§",
-      text: `  korviaPageTexts(pageIndices) {
-    return this._transport.messageHandler.sendWithPromise("KorviaPageTexts", { pageIndices });
+      text: `  korviaPageTexts(pageIndices, built = false) {
+    return this._transport.messageHandler.sendWithPromise("KorviaPageTexts", { pageIndices, built });
   }
 `,
     },

@@ -27,8 +27,20 @@ describe("normalizeText", () => {
     ["space from a presentation form is not output first", "\ufe70a", false, "a", [1, 2]],
     ["space from a presentation form merges with a run", "a\ufe70 b", false, "a b", [0, 1, 3, 4]],
     ["Arabic presentation forms become plain letters", "\ufe8f\ufe8e", false, BEH + ALEF, [0, 1, 2]],
+    ["every ASCII control space counts, other controls stay", "a\v\f\rb\u0000\u0008c", false, "a b\u0000\u0008c", [0, 1, 4, 5, 6, 7, 8]],
+    ["only A to Z are lowered among ASCII", "@AZ[`az{", false, "@az[`az{", [0, 1, 2, 3, 4, 5, 6, 7, 8]],
+    ["ASCII beside other scripts", "É\u00a0Ab", false, "é ab", [0, 1, 2, 3, 4]],
   ])("%s", (_name, input, caseSensitive, text, map) => {
     expect(normalizeText(input, caseSensitive)).toEqual({ text, map });
+  });
+
+  test("a page-long text comes out whole", () => {
+    const input = "Ab ".repeat(4000);
+    const { text, map } = normalizeText(input, false);
+    expect(text).toBe("ab ".repeat(4000));
+    expect(map).toHaveLength(12001);
+    expect(map.slice(0, 4)).toEqual([0, 1, 2, 3]);
+    expect(map.slice(-2)).toEqual([11999, 12000]);
   });
 
   test("the whitespace class is exactly the White_Space property", () => {
@@ -67,6 +79,10 @@ describe("matchText", () => {
     ["an empty text has no matches", "", "a", false, []],
     ["astral last character ends after both units", "x\u{1d400}y", "x\u{1d400}", false, [[0, 3]]],
     ["U+FEFF in the query is not trimmed away", "a\ufeffb", "\ufeff", false, [[1, 2]]],
+    ["whitespace runs before and inside a hit", "\n\n  Foo \t\n bar baz", "foo bar", false, [[4, 14]]],
+    ["hits after whitespace runs keep their offsets", "a  b  a\r\nb", "A B", false, [[0, 4], [6, 10]]],
+    ["Match case in a plain ASCII text", "ABC abc", "abc", true, [[4, 7]]],
+    ["a hit at the very end", "x\vend", "END", false, [[2, 5]]],
   ])("%s", (_name, text, query, caseSensitive, expected) => {
     expect(matchText(text, query, caseSensitive).map((h) => [h.start, h.end])).toEqual(expected);
   });

@@ -71,16 +71,29 @@ function lowerCase(cp: number): string {
   return String.fromCodePoint(cp).toLowerCase();
 }
 
+/** A string from UTF-16 code units, in pieces small enough to pass as arguments. */
+function fromCodeUnits(units: readonly number[]): string {
+  const PIECE = 8192;
+  if (units.length <= PIECE) return String.fromCharCode(...units);
+  const pieces: string[] = [];
+  for (let at = 0; at < units.length; at += PIECE) {
+    pieces.push(String.fromCharCode(...units.slice(at, at + PIECE)));
+  }
+  return pieces.join("");
+}
+
 /** Normalises a text for matching; the same rules apply to page texts and queries. */
 export function normalizeText(input: string, caseSensitive: boolean): NormalizedText {
-  const out: string[] = [];
+  // Code units, not strings: a page's text is normalised character by character, and most of its
+  // characters are ASCII, which the loop below handles without a string or a lookup each.
+  const out: number[] = [];
   const map: number[] = [];
   let lastWasSpace = false;
 
   const appendFolded = (cp: number, offset: number): void => {
     if (isWhitespace(cp)) {
       if (!lastWasSpace && out.length > 0) {
-        out.push(" ");
+        out.push(0x20);
         map.push(offset);
       }
       lastWasSpace = true;
@@ -91,8 +104,7 @@ export function normalizeText(input: string, caseSensitive: boolean): Normalized
     if (!caseSensitive && (chars === "\u00df" || chars === "\u1e9e")) chars = "ss";
     for (let k = 0; k < chars.length; k++) {
       const unit = chars.charCodeAt(k);
-      const folded = FOLDS.get(unit);
-      out.push(folded === undefined ? chars[k] : String.fromCharCode(folded));
+      out.push(FOLDS.get(unit) ?? unit);
       map.push(offset);
     }
     lastWasSpace = false;
@@ -100,11 +112,27 @@ export function normalizeText(input: string, caseSensitive: boolean): Normalized
 
   let i = 0;
   while (i < input.length) {
+    const unit = input.charCodeAt(i);
+    if (unit < 0x80) {
+      if (unit === 0x20 || (unit >= 0x09 && unit <= 0x0d)) {
+        if (!lastWasSpace) {
+          out.push(0x20);
+          map.push(i);
+        }
+        lastWasSpace = true;
+      } else {
+        out.push(!caseSensitive && unit >= 0x41 && unit <= 0x5a ? unit + 0x20 : unit);
+        map.push(i);
+        lastWasSpace = false;
+      }
+      i += 1;
+      continue;
+    }
     const cp = input.codePointAt(i) as number;
     const width = cp > 0xffff ? 2 : 1;
     if (isWhitespace(cp)) {
       if (!lastWasSpace) {
-        out.push(" ");
+        out.push(0x20);
         map.push(i);
       }
       lastWasSpace = true;
@@ -118,7 +146,7 @@ export function normalizeText(input: string, caseSensitive: boolean): Normalized
     i += width;
   }
   map.push(input.length);
-  return { text: out.join(""), map };
+  return { text: fromCodeUnits(out), map };
 }
 
 // Only the spaces that normalising produces are trimmed (String.prototype.trim would also remove
@@ -136,8 +164,46 @@ export function normalizeQuery(query: string, caseSensitive: boolean): string {
   return trimSpaces(normalizeText(query, caseSensitive).text);
 }
 
+const NOT_ASCII = /[^\0-\x7f]/;
+const ASCII_SPACES = /[\t-\r ]+/g;
+
+/**
+ * The hits in a text of ASCII characters only, found with the engine's own string operations: its
+ * normalised form is the text with every run of whitespace made one space and, without Match case,
+ * lowered, one character for one, so a hit's offsets are found by walking the text up to it.
+ */
+function asciiHitsOf(text: string, needle: string, caseSensitive: boolean): TextHit[] {
+  const collapsed = text.replace(ASCII_SPACES, " ");
+  const folded = caseSensitive ? collapsed : collapsed.toLowerCase();
+  const hits: TextHit[] = [];
+  // `source` is the text offset of the character that gave folded character `produced`.
+  let produced = -1;
+  let source = -1;
+  const sourceOf = (at: number): number => {
+    while (produced < at) {
+      source += 1;
+      if (text.charCodeAt(source) <= 0x20 && isWhitespace(text.charCodeAt(source))) {
+        while (source + 1 < text.length && isWhitespace(text.charCodeAt(source + 1))) source += 1;
+      }
+      produced += 1;
+    }
+    return source;
+  };
+  let from = 0;
+  for (;;) {
+    const at = folded.indexOf(needle, from);
+    if (at < 0) break;
+    from = at + needle.length;
+    const start = sourceOf(at);
+    const last = sourceOf(at + needle.length - 1);
+    hits.push({ start, end: last + 1 });
+  }
+  return hits;
+}
+
 function hitsOf(text: string, needle: string, caseSensitive: boolean): TextHit[] {
   if (needle === "" || text === "") return [];
+  if (!NOT_ASCII.test(text)) return asciiHitsOf(text, needle, caseSensitive);
   const haystack = normalizeText(text, caseSensitive);
   const hits: TextHit[] = [];
   let from = 0;

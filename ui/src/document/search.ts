@@ -13,7 +13,8 @@ export interface SearchMatch {
 export interface SearchOptions {
   readonly caseSensitive?: boolean;
   readonly signal?: AbortSignal;
-  readonly onPageResults?: (page: number, matches: readonly SearchMatch[]) => void;
+  /** Called once a page was searched, with that page's matches and the number of pages. */
+  readonly onPageResults?: (page: number, matches: readonly SearchMatch[], pageCount: number) => void;
 }
 
 /**
@@ -38,7 +39,7 @@ export async function searchPages(
     }
     const hits = match(text.text).map((hit) => ({ page, start: hit.start, end: hit.end }));
     all.push(...hits);
-    options.onPageResults?.(page, hits);
+    options.onPageResults?.(page, hits, pageCount);
   }
   return all;
 }

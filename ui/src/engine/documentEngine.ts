@@ -5,6 +5,7 @@ import { textBaselines } from "./baselines";
 import { BoundedCache } from "./boundedCache";
 import { InvalidDocumentError, NO_DOCUMENT, PasswordRequiredError, RenderCancelledError } from "./errors";
 import { outlineFrom, type EngineOutlineEntry } from "./outline";
+import { fromWire } from "./pageTextWire";
 import {
   pdfjs,
   resourceUrl,
@@ -525,7 +526,7 @@ export class DocumentEngine implements EngineApi {
       // The helper's start (its script, its own opening of the document, its reads) would compete
       // with page 1 and the first pages asked for: it begins once a batch has come back, or as soon
       // as someone waits for a page (a search), when the whole text is wanted soon.
-      const read = await this.#readTexts((indices) => doc.korviaPageTexts(indices), pages);
+      const read = await this.#readTexts((indices) => doc.korviaPageTexts(indices, true), pages);
       this.#wantTextHelper(doc, pass);
       return read;
     });
@@ -542,7 +543,10 @@ export class DocumentEngine implements EngineApi {
     this.#idle.begin();
     try {
       const answers = await read(pages.map((n) => n - 1));
-      return answers.map((answer) => ("error" in answer ? new Error(answer.error) : extractText(answer.items).pageText));
+      return answers.map((answer) => {
+        if ("error" in answer) return new Error(answer.error);
+        return "text" in answer ? fromWire(answer.text) : extractText(answer.items).pageText;
+      });
     } finally {
       this.#idle.end();
     }
@@ -579,7 +583,7 @@ export class DocumentEngine implements EngineApi {
       this.#helperTask = task;
       const helper = (await task.promise) as PDFDocumentProxy & PageTextsDocument;
       if (this.#helperTask !== task) return;
-      pass.addLane((pages) => this.#readTexts((indices) => helper.korviaPageTexts(indices), pages));
+      pass.addLane((pages) => this.#readTexts((indices) => helper.korviaPageTexts(indices, true), pages));
     })();
     opened.catch((err: unknown) => {
       if (!pass.stopped) console.warn("[pdf] the text helper could not open the document", err);

@@ -1,6 +1,7 @@
 // The PDF engine's main-thread bundle (patched by tools/patch-engine.mjs) and its one shared worker.
 import type * as PdfjsApi from "pdfjs-dist";
 import type { DocumentInitParameters } from "pdfjs-dist/types/src/display/api";
+import type { WirePageText } from "./pageTextWire";
 import type { RawItem } from "./textItems";
 import { newEngineWorker, takeEarlyEngineWorker } from "./workerStart";
 // @ts-ignore -- build output of tools/patch-engine.mjs, typed through pdfjs-dist's declarations
@@ -22,11 +23,17 @@ export type {
 export type OpenParameters = DocumentInitParameters & { readonly korviaTextOnly?: boolean };
 
 /** One page's answer to PageTextsDocument.korviaPageTexts. */
-export type PageTextsAnswer = { readonly items: RawItem[] } | { readonly error: string };
+export type PageTextsAnswer =
+  | { readonly items: RawItem[] }
+  | { readonly text: WirePageText }
+  | { readonly error: string };
 
-/** Our engine patch: the text items of several pages (0-based indices) in one message. */
+/**
+ * Our engine patch: the text items of several pages (0-based indices) in one message; `built` asks
+ * for each page's text built in the worker instead, where the worker can build it.
+ */
 export interface PageTextsDocument {
-  korviaPageTexts(pageIndices: readonly number[]): Promise<PageTextsAnswer[]>;
+  korviaPageTexts(pageIndices: readonly number[], built?: boolean): Promise<PageTextsAnswer[]>;
 }
 
 let shared: PdfjsApi.PDFWorker | null = null;

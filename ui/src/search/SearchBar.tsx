@@ -80,10 +80,17 @@ export function SearchBar({ session }: { session: DocumentSession }) {
 
   return (
     <Tooltip.Provider delayDuration={500} skipDelayDuration={200}>
-      <div className="search-bar" role="search" aria-label="Search" onKeyDown={onBarKey}>
+      <div
+        className="search-bar"
+        role="search"
+        aria-label="Search"
+        aria-busy={state.searching}
+        onKeyDown={onBarKey}
+      >
         <span className="search-icon" aria-hidden="true">
-          {state.searching ? <span className="search-spinner" /> : <MagnifierIcon />}
+          <MagnifierIcon />
         </span>
+        {state.searching && <SearchProgress progress={state.progress} />}
         <input
           ref={inputRef}
           className="search-input"
@@ -169,6 +176,27 @@ function BarButton({ label, tooltip, shortcut, pressed, disabled, onClick, child
         </Tooltip.Content>
       </Tooltip.Portal>
     </Tooltip.Root>
+  );
+}
+
+/**
+ * How far the running search has come, as a line along the bar's lower edge. It changes only when
+ * the search publishes its state, a few times a second: a moving indicator would have the whole
+ * window drawn again on every frame.
+ */
+function SearchProgress({ progress }: { progress: number }) {
+  const percent = Math.round(progress * 100);
+  return (
+    <span
+      className="search-progress"
+      role="progressbar"
+      aria-label="Searching"
+      aria-valuemin={0}
+      aria-valuemax={100}
+      aria-valuenow={percent}
+    >
+      <span className="search-progress-done" style={{ width: `${percent}%` }} />
+    </span>
   );
 }
 

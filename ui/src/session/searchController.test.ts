@@ -14,9 +14,13 @@ import {
 class ManualFrames implements FrameScheduler {
   private next = 1;
   readonly pending = new Map<number, () => void>();
-  requested = 0;
-  request(callback: () => void): number {
-    this.requested++;
+  /** The delay of every request, in order. */
+  readonly delays: number[] = [];
+  get requested(): number {
+    return this.delays.length;
+  }
+  request(callback: () => void, delayMs: number): number {
+    this.delays.push(delayMs);
     const handle = this.next++;
     this.pending.set(handle, callback);
     return handle;
@@ -54,7 +58,7 @@ class TextDocument implements SearchableDocument {
       if (this.failAfter !== undefined && n > this.failAfter) throw new Error("worker gone");
       const hits = match(this.pages[n - 1]).map((h) => ({ page: n, ...h }));
       all.push(...hits);
-      options.onPageResults?.(n, hits);
+      options.onPageResults?.(n, hits, this.pages.length);
     }
     return all;
   }
@@ -100,23 +104,45 @@ describe("runSearch", () => {
     expect(state).toMatchObject({ query: "Needle", searching: false, navSeq: 1 });
   });
 
-  test("results appear once per frame while the search runs; the wrap-around comes at the end", async () => {
-    const document = new TextDocument(twentyPages([3, 4]).slice(0, 6), true);
-    const done = search.runSearch(document, "needle", 5);
-    expect(store.get()).toMatchObject({ searching: true, matches: [], current: -1 });
+  test("the first results appear on the next frame, later ones and progress every 500 ms; the wrap-around comes at the end", async () => {
+    const document = new TextDocument(twentyPages([3, 4, 6]).slice(0, 8), true);
+    const done = search.runSearch(document, "needle", 7);
+    expect(store.get()).toMatchObject({ searching: true, matches: [], current: -1, progress: 0 });
 
-    for (let n = 1; n <= 4; n++) await document.release();
-    // Pages 3 and 4 reported within one frame share a single flush.
-    expect(frames.requested).toBe(1);
+    // Pages without matches: only progress, published after the interval.
+    await document.release();
+    await document.release();
+    expect(frames.delays).toEqual([500]);
+    // The first match does not wait for that: it is published on the next frame instead.
+    await document.release();
+    await document.release();
+    expect(frames.delays).toEqual([500, 0]);
+    expect(frames.pending.size).toBe(1);
     expect(store.get().matches).toEqual([]);
     frames.run();
-    expect(store.get()).toMatchObject({ searching: true, current: -1, navSeq: 0 });
+    // Pages 3 and 4 reported before that frame share a single flush.
+    expect(store.get()).toMatchObject({ searching: true, current: -1, navSeq: 0, progress: 4 / 8 });
     expect(store.get().matches.map((m) => m.page)).toEqual([3, 4]);
 
+    const published = store.get().matches;
     await document.release();
+    await document.release();
+    expect(frames.delays).toEqual([500, 0, 500]);
+    frames.run();
+    expect(store.get().matches.map((m) => m.page)).toEqual([3, 4, 6]);
+    expect(store.get().progress).toBe(6 / 8);
+
+    // Progress alone leaves the published list as it was.
+    const withSix = store.get().matches;
+    expect(withSix).not.toBe(published);
+    await document.release();
+    frames.run();
+    expect(store.get()).toMatchObject({ progress: 7 / 8 });
+    expect(store.get().matches).toBe(withSix);
+
     await document.release();
     await done;
-    expect(store.get()).toMatchObject({ searching: false, current: 0, navSeq: 1 });
+    expect(store.get()).toMatchObject({ searching: false, current: 0, navSeq: 1, progress: 1 });
     expect(frames.pending.size).toBe(0);
   });
 

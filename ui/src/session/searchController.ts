@@ -1,5 +1,7 @@
-// Find-in-document state and its operations for one session: at most one running search,
-// results published at most once per animation frame.
+// Find-in-document state and its operations for one session: at most one running search. Its
+// first matches are published on the next frame, later matches and progress twice a second: every
+// publication repaints the bar and the pages' highlights, and without a GPU every repaint of the
+// view costs the host a redraw of the whole window (some 60 ms of its main thread here).
 import type { SearchMatch, SearchOptions } from "../document/search";
 import { Store } from "../state/store";
 
@@ -14,6 +16,8 @@ export interface SearchState {
   /** Index of the current match in `matches`, −1 for none. */
   readonly current: number;
   readonly searching: boolean;
+  /** Share of the pages searched so far by the running search, 0 to 1. */
+  readonly progress: number;
   /** Raised whenever the current match is newly chosen; the page view scrolls once per value. */
   readonly navSeq: number;
 }
@@ -25,8 +29,12 @@ export const initialSearchState: SearchState = {
   matches: [],
   current: -1,
   searching: false,
+  progress: 0,
   navSeq: 0,
 };
+
+/** Least time between two publications of a running search after its first. */
+export const SEARCH_PUBLISH_INTERVAL_MS = 500;
 
 /** What a search needs of a document: the page-by-page search of the edited page list. */
 export interface SearchableDocument {
@@ -35,18 +43,44 @@ export interface SearchableDocument {
 
 /** Runs a callback on a later frame; injectable so tests can drive frames by hand. */
 export interface FrameScheduler {
-  request(callback: () => void): number;
+  /** Runs `callback` on the first frame at least `delayMs` from now. */
+  request(callback: () => void, delayMs: number): number;
   cancel(handle: number): void;
 }
 
-const animationFrames: FrameScheduler = {
-  request: (callback) =>
-    typeof requestAnimationFrame === "function"
-      ? requestAnimationFrame(() => callback())
-      : (setTimeout(callback, 16) as unknown as number),
-  cancel: (handle) =>
-    typeof cancelAnimationFrame === "function" ? cancelAnimationFrame(handle) : clearTimeout(handle),
-};
+function nextFrame(callback: () => void): () => void {
+  if (typeof requestAnimationFrame !== "function") {
+    const timer = setTimeout(callback, 16);
+    return () => clearTimeout(timer);
+  }
+  const frame = requestAnimationFrame(() => callback());
+  return () => cancelAnimationFrame(frame);
+}
+
+class AnimationFrames implements FrameScheduler {
+  #next = 1;
+  readonly #cancels = new Map<number, () => void>();
+
+  request(callback: () => void, delayMs: number): number {
+    const handle = this.#next++;
+    const run = () => {
+      this.#cancels.delete(handle);
+      callback();
+    };
+    if (delayMs <= 0) {
+      this.#cancels.set(handle, nextFrame(run));
+    } else {
+      const timer = setTimeout(() => this.#cancels.set(handle, nextFrame(run)), delayMs);
+      this.#cancels.set(handle, () => clearTimeout(timer));
+    }
+    return handle;
+  }
+
+  cancel(handle: number): void {
+    this.#cancels.get(handle)?.();
+    this.#cancels.delete(handle);
+  }
+}
 
 export function isBlankQuery(query: string): boolean {
   return /^[\p{White_Space}\ufeff]*$/u.test(query);
@@ -57,7 +91,12 @@ interface RunningSearch {
   readonly collected: SearchMatch[];
   /** The match this search made current, −1 while none was chosen. */
   chosen: number;
+  progress: number;
   frame: number | null;
+  /** The pending publication is the first one with matches, due on the next frame. */
+  frameSoon: boolean;
+  /** Matches were published already. */
+  published: boolean;
 }
 
 export class SearchController {
@@ -65,7 +104,7 @@ export class SearchController {
 
   constructor(
     readonly store: Store<SearchState> = new Store<SearchState>(initialSearchState),
-    private readonly frames: FrameScheduler = animationFrames,
+    private readonly frames: FrameScheduler = new AnimationFrames(),
     private readonly log: (message: string, error: unknown) => void = (message, error) =>
       console.error(message, error),
   ) {}
@@ -82,22 +121,28 @@ export class SearchController {
       this.store.set({ query, matches: [], current: -1, searching: false });
       return;
     }
-    this.store.set({ query, matches: [], current: -1, searching: true });
-    const run: RunningSearch = { abort: new AbortController(), collected: [], chosen: -1, frame: null };
+    this.store.set({ query, matches: [], current: -1, searching: true, progress: 0 });
+    const run: RunningSearch = {
+      abort: new AbortController(),
+      collected: [],
+      chosen: -1,
+      progress: 0,
+      frame: null,
+      frameSoon: false,
+      published: false,
+    };
     this.active = run;
     const { signal } = run.abort;
 
-    const onPageResults = (page: number, hits: readonly SearchMatch[]): void => {
-      if (signal.aborted || hits.length === 0) return;
-      const first = run.collected.length;
-      run.collected.push(...hits);
-      if (run.chosen < 0 && page >= fromPage) run.chosen = first;
-      if (run.frame === null) {
-        run.frame = this.frames.request(() => {
-          run.frame = null;
-          this.flush(run, {});
-        });
+    const onPageResults = (page: number, hits: readonly SearchMatch[], pageCount: number): void => {
+      if (signal.aborted) return;
+      run.progress = pageCount > 0 ? Math.min(1, page / pageCount) : 1;
+      if (hits.length > 0) {
+        const first = run.collected.length;
+        run.collected.push(...hits);
+        if (run.chosen < 0 && page >= fromPage) run.chosen = first;
       }
+      this.schedule(run, hits.length > 0 && !run.published);
     };
 
     try {
@@ -151,20 +196,42 @@ export class SearchController {
     run.frame = null;
   }
 
+  /**
+   * Publishes the running search's state later: its first matches on the next frame, anything
+   * else at least SEARCH_PUBLISH_INTERVAL_MS from now.
+   */
+  private schedule(run: RunningSearch, soon: boolean): void {
+    if (run.frame !== null) {
+      if (!soon || run.frameSoon) return;
+      this.frames.cancel(run.frame);
+    }
+    run.frameSoon = soon;
+    run.frame = this.frames.request(
+      () => {
+        run.frame = null;
+        this.flush(run, {});
+      },
+      soon ? 0 : SEARCH_PUBLISH_INTERVAL_MS,
+    );
+  }
+
   private finish(run: RunningSearch): void {
     if (run.frame !== null) this.frames.cancel(run.frame);
     run.frame = null;
     if (run.chosen < 0 && run.collected.length > 0) run.chosen = 0;
-    this.flush(run, { searching: false });
+    this.flush(run, { searching: false, progress: 1 });
   }
 
   private flush(run: RunningSearch, extra: Partial<SearchState>): void {
     if (run.abort.signal.aborted) return;
     const state = this.store.get();
     const patch: { -readonly [K in keyof SearchState]?: SearchState[K] } = {
+      progress: run.progress,
       ...extra,
-      matches: run.collected.slice(),
     };
+    // The same list stays in the store while nothing was added, so its readers need not look again.
+    if (state.matches.length !== run.collected.length) patch.matches = run.collected.slice();
+    run.published = run.collected.length > 0;
     if (run.chosen !== state.current) {
       patch.current = run.chosen;
       patch.navSeq = state.navSeq + 1;

@@ -144,6 +144,45 @@ export function processorMs(pid: number): number {
   return (Number(fields[11]) + Number(fields[12])) * 10;
 }
 
+/** Processor time so far of each live thread of a process, by thread id, with the thread's name. */
+export function threadProcessorMs(pid: number): Map<number, { name: string; ms: number }> {
+  const threads = new Map<number, { name: string; ms: number }>();
+  let tids: string[];
+  try {
+    tids = readdirSync(`/proc/${pid}/task`);
+  } catch {
+    throw new Error(`process ${pid} is gone`);
+  }
+  for (const tid of tids) {
+    const stat = readProc(pid, `task/${tid}/stat`);
+    if (!stat) continue;
+    const name = stat.slice(stat.indexOf("(") + 1, stat.lastIndexOf(")"));
+    const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+    threads.set(Number(tid), { name, ms: (Number(fields[11]) + Number(fields[12])) * 10 });
+  }
+  return threads;
+}
+
+/**
+ * Processor time each thread of `pid` used between two readings, summed by thread name, largest
+ * first; threads that ended meanwhile are counted together from the process's own total.
+ */
+export function threadShares(
+  before: { total: number; threads: Map<number, { name: string; ms: number }> },
+  after: { total: number; threads: Map<number, { name: string; ms: number }> },
+): [string, number][] {
+  const byName = new Map<string, number>();
+  let live = 0;
+  for (const [tid, now] of after.threads) {
+    const used = now.ms - (before.threads.get(tid)?.ms ?? 0);
+    live += used;
+    if (used > 0) byName.set(now.name, (byName.get(now.name) ?? 0) + used);
+  }
+  const ended = after.total - before.total - live;
+  if (ended > 0) byName.set("(ended threads)", ended);
+  return [...byName].sort((a, b) => b[1] - a[1]);
+}
+
 /** How many threads a process runs (the engine's workers are threads of the web process). */
 export function threadCount(pid: number): number {
   const match = (readProc(pid, "status") ?? "").match(/^Threads:\s+(\d+)/m);

@@ -6,10 +6,10 @@
 
 import { execFileSync } from "node:child_process";
 import { afterAll, beforeAll, it } from "vitest";
-import { appPid, processorMs, startBenchApp, webProcessPid, type BenchApp } from "./app";
+import { appPid, processorMs, startBenchApp, threadProcessorMs, threadShares, webProcessPid, type BenchApp } from "./app";
 import { distinctCopy, REAL_MANUALS, unpackManual, WorkFolder, writeManyPagePdf } from "./files";
 import { armProbes, closeTabAndSettle, waitFirstPage } from "./probes";
-import { median, report, reportNote } from "./report";
+import { median, report, reportNote, type Target } from "./report";
 import { closeSearch, searchFor, type SearchTiming } from "./search";
 
 const PAGES = 2000;
@@ -76,6 +76,30 @@ function programProcessorMs(app: BenchApp): number {
   return processorMs(appPid(app)) + processorMs(webProcessPid(app));
 }
 
+interface ThreadReading {
+  readonly pid: number;
+  readonly total: number;
+  readonly threads: ReturnType<typeof threadProcessorMs>;
+}
+
+function readThreads(app: BenchApp): ThreadReading[] {
+  return [appPid(app), webProcessPid(app)].map((pid) => ({
+    pid,
+    total: processorMs(pid),
+    threads: threadProcessorMs(pid),
+  }));
+}
+
+/** Adds each thread's processor time between two readings into `into`, as "process/thread". */
+function addThreadShares(into: Map<string, number>, before: ThreadReading[], after: ThreadReading[]): void {
+  for (const [index, process] of ["program", "web"].entries()) {
+    for (const [name, ms] of threadShares(before[index], after[index])) {
+      const key = `${process}/${name}`;
+      into.set(key, (into.get(key) ?? 0) + ms);
+    }
+  }
+}
+
 function total(count: string): number {
   const match = count.match(/of (\d+)$/);
   return match ? Number(match[1]) : 0;
@@ -95,17 +119,21 @@ interface Runs {
   tool: number[];
   toolCpu: number[];
   lines: number;
+  /** Processor time of each thread over all the first searches, by "process/thread name". */
+  threads: Map<string, number>;
 }
 
 /** Per run: a fresh copy opened and searched at once, then closed, opened again and searched. */
 async function firstAndReopened(of: string, word: string, between?: (run: number) => Promise<void>): Promise<Runs> {
-  const runs: Runs = { first: [], firstCpu: [], reopened: [], tool: [], toolCpu: [], lines: 0 };
+  const runs: Runs = { first: [], firstCpu: [], reopened: [], tool: [], toolCpu: [], lines: 0, threads: new Map() };
   for (let run = 0; run < RUNS; run++) {
     const path = freshCopy(of);
     await open(path);
     const cpuBefore = programProcessorMs(app!);
+    const threadsBefore = readThreads(app!);
     runs.first.push(await searchFor(app!, word));
     runs.firstCpu.push(programProcessorMs(app!) - cpuBefore);
+    addThreadShares(runs.threads, threadsBefore, readThreads(app!));
     await closeSearch(app!);
     await between?.(run);
     await closeTabAndSettle(app!);
@@ -120,7 +148,27 @@ async function firstAndReopened(of: string, word: string, between?: (run: number
   return runs;
 }
 
-function reportRuns(prefix: string, file: string, word: string, runs: Runs, firstLimit: number): void {
+/**
+ * What the searches with the text kept are judged against: the first search of the same file, or,
+ * where the text is often read before the word is typed (so the first search measures little more
+ * than the matching), pdftotext piped into grep in the same run.
+ */
+type KeptBasis = "first" | "pdftotext";
+
+function keptTarget(basis: KeptBasis, firstMedian: number, toolMedian: number): Target {
+  return basis === "first"
+    ? { compare: "<=", limit: firstMedian / 10, basis: "1/10 of first" }
+    : { compare: "<=", limit: toolMedian / 10, basis: "1/10 of pdftotext|grep, the first being too quick to judge by" };
+}
+
+function reportRuns(
+  prefix: string,
+  file: string,
+  word: string,
+  runs: Runs,
+  firstLimit: number,
+  keptBasis: KeptBasis,
+): void {
   const toolMedian = median(runs.tool);
   const firstMedian = median(runs.first.map((t) => t.wholeMs));
   report({ name: `${prefix}_pdftotext_grep_ms`, samples: runs.tool, note: `${file}: ${runs.lines} lines hold "${word}"` });
@@ -138,11 +186,16 @@ function reportRuns(prefix: string, file: string, word: string, runs: Runs, firs
     beside: { "pdftotext cpu": median(runs.toolCpu) },
     note: "processor time of the program and its web process, from the word typed until the first search ended",
   });
+  const shares = [...runs.threads]
+    .filter(([, ms]) => ms / runs.first.length >= 50)
+    .sort((a, b) => b[1] - a[1])
+    .map(([name, ms]) => `${name} ${Math.round(ms / runs.first.length)}`);
+  reportNote(`${prefix}_first_cpu_by_thread_ms (mean per run, threads over 50 ms): ${shares.join(", ")}`);
   report({
     name: `${prefix}_whole_reopened_ms`,
     samples: runs.reopened.map((t) => t.wholeMs),
-    beside: { first: firstMedian },
-    target: { compare: "<=", limit: firstMedian / 10, basis: "1/10 of first" },
+    beside: { first: firstMedian, pdftotext: toolMedian },
+    target: keptTarget(keptBasis, firstMedian, toolMedian),
     note: `${total(runs.reopened[0].count)} matches after closing the file and opening it again`,
   });
 }
@@ -163,12 +216,14 @@ it("searches a generated 2000-page file", async () => {
     target: { compare: "<", limit: 150 },
     note: "from Enter, reading page 1",
   });
-  reportRuns("search", `${PAGES} generated pages`, FIRST_WORD, runs, 4);
+  reportRuns("search", `${PAGES} generated pages`, FIRST_WORD, runs, 4, "pdftotext");
+  const firstMedian = median(runs.first.map((t) => t.wholeMs));
+  const toolMedian = median(runs.tool);
   report({
     name: "search_whole_second_ms",
     samples: second,
-    beside: { first: median(runs.first.map((t) => t.wholeMs)) },
-    target: { compare: "<=", limit: median(runs.first.map((t) => t.wholeMs)) / 10, basis: "1/10 of first" },
+    beside: { first: firstMedian, pdftotext: toolMedian },
+    target: keptTarget("pdftotext", firstMedian, toolMedian),
     note: `"${SECOND_WORD}" in the same tab, text kept`,
   });
 });
@@ -181,6 +236,6 @@ it("searches real manuals", async () => {
       reportNote(`${prefix}: not measured, ${manual.source} is not installed`);
       continue;
     }
-    reportRuns(prefix, `the ${manual.label}`, manual.word, await firstAndReopened(name, manual.word), 2);
+    reportRuns(prefix, `the ${manual.label}`, manual.word, await firstAndReopened(name, manual.word), 2, "first");
   }
 });

@@ -18,8 +18,9 @@ const ARM = `
                   textAtEnter: null, count: null, old: new WeakSet() };
   for (const mark of document.querySelectorAll("span.hl")) probe.old.add(mark);
   const countText = () => document.querySelector(".search-count")?.textContent ?? "";
+  // Older builds showed a spinner while searching; newer ones mark the bar busy.
   const running = (text) => text === "Searching…" || text.endsWith("+") ||
-    document.querySelector(".search-spinner") !== null;
+    document.querySelector(".search-spinner, .search-bar[aria-busy=true]") !== null;
   const check = () => {
     if (probe.enterAt === null || probe.doneAt !== null) return;
     const text = countText();

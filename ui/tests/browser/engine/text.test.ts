@@ -335,6 +335,26 @@ test("fonts written into the pages: identical dictionaries share one loaded font
   expect(items[2].font).not.toBe(items[0].font);
 });
 
+// The text pass has each page's text built in the worker; it must be the text built from the items.
+test.each([
+  "actual-text.pdf",
+  "arabic.pdf",
+  "rotated-text.pdf",
+  "hello-world.pdf",
+  "outline.pdf",
+  "broken-page.pdf",
+  "producers/pango-cairo.pdf",
+  "producers/wide-spaced-chromium.pdf",
+])("%s: a page's text built in the worker is the one built from its items", async (file) => {
+  const texts = await page.evaluate(async (file) => {
+    const k = window.korvia;
+    return k.builtAndItemTexts(await k.fixture(file));
+  }, file);
+  expect(texts.built).toEqual(texts.fromItems);
+  expect(texts.sentBuilt).toBe(texts.built.filter((text) => typeof text !== "string").length);
+  expect(texts.sentBuilt).toBeGreaterThan(0);
+});
+
 describe("page text from several producers", () => {
   const normal = (line: string) => line.normalize("NFKC").replace(/\p{M}/gu, "");
   const known = readFileSync(join(fixturesDir, "producers/lines.txt"), "utf8").trim().split("\n").map(normal);

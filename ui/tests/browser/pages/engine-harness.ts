@@ -1,7 +1,15 @@
 // Exposes the document engine to browser tests, which drive it through page.evaluate.
 import { EditableDocument } from "../../../src/document/editableDocument";
 import * as engine from "../../../src/engine";
-import { pdfjs, leaseTextHelperWorker, type OpenParameters, type PageTextsDocument } from "../../../src/engine/pdfjs";
+import { fromWire } from "../../../src/engine/pageTextWire";
+import {
+  pdfjs,
+  leaseTextHelperWorker,
+  type OpenParameters,
+  type PageTextsAnswer,
+  type PageTextsDocument,
+} from "../../../src/engine/pdfjs";
+import { extractText } from "../../../src/engine/textExtraction";
 import { FileRangeTransport, RANGE_CHUNK_SIZE } from "../../../src/engine/rangeTransport";
 import type { FileSource } from "../../../src/engine";
 
@@ -144,7 +152,37 @@ async function engineTexts(bytes: Uint8Array, textOnly: boolean, pageIndices: re
   const doc = (await task.promise) as unknown as PageTextsDocument;
   try {
     const answers = await doc.korviaPageTexts(pageIndices);
-    return answers.map((a) => ("error" in a ? a.error : a.items.map((i) => ("str" in i ? i.str : "")).join("")));
+    return answers.map((a) => {
+      if ("error" in a) return a.error;
+      return "items" in a ? a.items.map((i) => ("str" in i ? i.str : "")).join("") : a.text.text;
+    });
+  } finally {
+    await task.destroy();
+    lease.release();
+  }
+}
+
+/**
+ * Every page's text of a document twice: built in the worker (as the text pass asks for it) and
+ * built here from the items the worker sends when not asked to build. `sentBuilt` counts the pages
+ * the worker answered with a built text.
+ */
+async function builtAndItemTexts(bytes: Uint8Array) {
+  const lease = leaseTextHelperWorker();
+  const task = pdfjs.getDocument({ data: bytes.slice(), korviaTextOnly: true, worker: lease.worker } as OpenParameters);
+  const doc = (await task.promise) as unknown as PageTextsDocument & { numPages: number };
+  try {
+    const indices = Array.from({ length: doc.numPages }, (_, k) => k);
+    const [built, items] = await Promise.all([doc.korviaPageTexts(indices, true), doc.korviaPageTexts(indices)]);
+    const pageText = (answer: PageTextsAnswer) => {
+      if ("error" in answer) return answer.error;
+      return "text" in answer ? fromWire(answer.text) : extractText(answer.items).pageText;
+    };
+    return {
+      built: built.map(pageText),
+      fromItems: items.map(pageText),
+      sentBuilt: built.filter((answer) => "text" in answer).length,
+    };
   } finally {
     await task.destroy();
     lease.release();
@@ -180,6 +218,7 @@ const api = {
   leaseTextHelperWorker,
   engineTexts,
   pageTextsAnswerOrder,
+  builtAndItemTexts,
 };
 export type KorviaHarness = typeof api;
 (window as unknown as { korvia: typeof api }).korvia = api;

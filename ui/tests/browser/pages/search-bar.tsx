@@ -36,7 +36,7 @@ class PagesDocument extends EditableDocument {
       if (n >= this.holdFrom) await this.released;
       const hits = match(this.texts[n - 1]).map((h) => ({ page: n, ...h }));
       all.push(...hits);
-      options.onPageResults?.(n, hits);
+      options.onPageResults?.(n, hits, this.texts.length);
     }
     return all;
   }

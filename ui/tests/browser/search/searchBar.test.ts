@@ -122,21 +122,42 @@ describe("search bar", () => {
     expect(await call(page, "searches")).toBe(query.trim() === "" ? 0 : 1);
   });
 
-  test("while searching: a spinner, Searching… and then a count with +", async () => {
+  test("while searching: the share of pages searched, Searching… and then a count with +", async () => {
     const page = await fresh();
+    const progress = page.locator(".search-bar [role=progressbar]");
+    const busy = () => page.locator(".search-bar").getAttribute("aria-busy");
     await call(page, "setPages", ["a needle\n", "x\n", "x\n", "x\n", "x\n", "another needle\n"]);
     await call(page, "holdPages", 2);
     await openAndSearch(page, "needle");
     await expect.poll(() => count(page)).toBe("1 of 1+");
-    expect(await page.locator(".search-spinner").count()).toBe(1);
+    // One page of six searched.
+    await expect.poll(() => progress.getAttribute("aria-valuenow")).toBe("17");
+    expect(await progress.locator(".search-progress-done").evaluate((el) => el.style.width)).toBe("17%");
+    expect(await busy()).toBe("true");
     await call(page, "releasePages");
     await expect.poll(() => count(page)).toBe("1 of 2");
-    expect(await page.locator(".search-spinner").count()).toBe(0);
+    expect(await progress.count()).toBe(0);
+    expect(await busy()).toBe("false");
 
     await call(page, "holdPages", 1);
     expect(await call(page, "enterText", "another")).toBe(2);
     await expect.poll(() => count(page)).toBe("Searching…");
-    expect(await page.locator(".search-spinner").count()).toBe(1);
+    expect(await progress.getAttribute("aria-valuenow")).toBe("0");
+    await call(page, "releasePages");
+    await expect.poll(() => count(page)).toBe("1 of 1");
+    expect(await progress.count()).toBe(0);
+  });
+
+  test("nothing in the bar moves on its own while a search runs", async () => {
+    const page = await fresh();
+    await call(page, "setPages", ["a needle\n", "x\n", "x\n"]);
+    await call(page, "holdPages", 2);
+    await openAndSearch(page, "needle");
+    await expect.poll(() => count(page)).toBe("1 of 1+");
+    const running = await page.locator(".search-bar").evaluate((bar) =>
+      bar.getAnimations({ subtree: true }).map((animation) => String((animation as CSSAnimation).animationName)),
+    );
+    expect(running).toEqual([]);
     await call(page, "releasePages");
     await expect.poll(() => count(page)).toBe("1 of 1");
   });
