@@ -22,6 +22,7 @@
 #include "window/bench_log.hpp"
 #include "window/ui_assets.hpp"
 #include "window/ui_scheme.hpp"
+#include "window/web_context.hpp"
 #include "window/window_commands.hpp"
 
 namespace korvia {
@@ -174,7 +175,8 @@ void Application::first_launch(const std::vector<std::string>& arguments,
 }
 
 void Application::build_window() {
-  WebKitWebContext* context = webkit_web_context_get_default();
+  context_ = window::make_web_context();
+  WebKitWebContext* context = context_.get();
   window::bench_mark("web-context");
   commands::file_handles::load_web_extension(context,
                                              platform::executable_dir() / kWebExtensionFolder);

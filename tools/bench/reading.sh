@@ -5,7 +5,8 @@
 # Usage: tools/bench/reading.sh   (RUNS sets the number of launches, KORVIA_EXE the executable;
 # KORVIA_EXE_OTHER names another build measured right before it, for before/after figures;
 # READING_PAGES and READING_PASSES shorten or lengthen the reading for quicker looks, and
-# SCROLL_SCREENS sets the screens scrolled per step)
+# SCROLL_SCREENS sets the screens scrolled per step; READING_PROBE names a command run with the web
+# process's id after the rest, such as tools/reading-release-probe.sh)
 set -euo pipefail
 source "$(dirname "$0")/ts-bench.bash"
 if [[ -n "${KORVIA_EXE_OTHER:-}" ]]; then

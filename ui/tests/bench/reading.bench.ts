@@ -1,6 +1,7 @@
 // Reading a 2000-page file in the real program: launch to its first page drawn, and the web
 // process's resident memory over two passes of scrolling to the last page and back, and after a rest.
 
+import { execFileSync } from "node:child_process";
 import { afterAll, beforeAll, it } from "vitest";
 import {
   appPid,
@@ -33,6 +34,9 @@ const REST_MS = 15000;
 // Screens scrolled per step. One frame of the web view can take a few hundred milliseconds on a
 // loaded machine; steps of one screen then make a pass over 2000 pages last many minutes.
 const SCREENS_PER_STEP = Number(process.env.SCROLL_SCREENS ?? 4);
+// A command run with the web process's id after the rest, to see what it can give back (for
+// example tools/reading-release-probe.sh); its lines are printed and the memory described again.
+const PROBE = process.env.READING_PROBE;
 
 let work: WorkFolder;
 let app: BenchApp | undefined;
@@ -162,15 +166,28 @@ it("launches to the first page and scrolls two full passes", async () => {
   const passes: { down: number; up: number }[] = [];
   let steps = 0;
   for (let pass = 0; pass < PASSES; pass++) {
+    const startedAt = performance.now();
     steps = await scrollThrough("down");
     const down = await settledRss(web, `pass ${pass + 1} at the last page`);
+    const turnedAt = performance.now();
     await scrollThrough("up");
     const up = await settledRss(web, `pass ${pass + 1} back at the first`);
+    // How long the scrolling took, to see whether memory given back slows the reading down.
+    reportNote(
+      `reading_memory pass ${pass + 1} took ${fixed((turnedAt - startedAt) / 1000)} s down, ` +
+        `${fixed((performance.now() - turnedAt) / 1000)} s up`,
+    );
     passes.push({ down, up });
   }
   await pause(REST_MS);
   const rested = residentMiB(web);
   await describeMemory(web, "after a rest");
+  if (PROBE) {
+    for (const line of execFileSync(PROBE, [String(web)], { encoding: "utf8" }).trim().split("\n")) {
+      reportNote(`reading_memory ${line}`);
+    }
+    await describeMemory(web, "after the probe");
+  }
   const peak = (pass: { down: number; up: number }) => Math.max(pass.down, pass.up);
   report({ name: "reading_web_rss_page1_MiB", samples: [pageOne], note: `WebKitWebProcess VmRSS` });
   report({
