@@ -106,17 +106,28 @@ describe("rendering", () => {
       const e = k.createDocumentEngine({ texts: new k.TextStore() });
       await e.open(k.recordingSource(await k.fixture("many-40.pdf")));
       type Intent = { operatorList: { lastChunk: boolean } };
-      const handle = (await e.getPage(1)) as unknown as { _intentStates: Map<unknown, Intent> };
+      const handle = (await e.getPage(1)) as unknown as {
+        _intentStates: Map<unknown, Intent>;
+        render: (params: unknown) => unknown;
+      };
       const wait = async (done: () => boolean, what: string) => {
         for (let waited = 0; !done(); waited += 5) {
           if (waited > 10000) throw new Error(what);
           await new Promise((r) => setTimeout(r, 5));
         }
       };
+      // Cancelled once the engine has begun (its intent exists) but before its operators came:
+      // right after the page's render call, since the operators arrive in a later message.
+      let cancel = () => {};
+      const render = handle.render.bind(handle);
+      handle.render = (params) => {
+        handle.render = render;
+        const task = render(params);
+        queueMicrotask(() => cancel());
+        return task;
+      };
       const cancelled = e.renderPage(1, 1, document.createElement("canvas"));
-      // Cancelled once the engine has begun (its intent exists) but before its operators came.
-      await wait(() => handle._intentStates.size > 0, "page 1 never began drawing");
-      cancelled.cancel();
+      cancel = () => cancelled.cancel();
       const outcome = await cancelled.promise.then(
         () => "drawn",
         (err: Error) => err.name,
