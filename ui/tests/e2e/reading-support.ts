@@ -131,11 +131,25 @@ export function windowTitle(app: RunningApp): string {
 
 /** The titles of the program's named windows on the X server (see `windowTitle`). */
 export function namedWindows(app: RunningApp): string[] {
-  const tree = execFileSync("xwininfo", ["-root", "-tree"], { env: app.env }).toString();
+  const tree = windowTree(app);
   return [...tree.matchAll(/^\s+0x[0-9a-f]+ "([^"]*)": \(("[^"]*") ("[^"]*")\)\s+(\d+)x(\d+)/gm)]
     // Windows named after the program itself (GDK's leader, a closed dialog's leftovers) carry no title.
     .filter((m) => /korvia/i.test(m[2] + m[3]) && m[1] !== "korvia-viewer" && Number(m[4]) > 1 && Number(m[5]) > 1)
     .map((m) => m[1]);
+}
+
+/**
+ * The X server's window tree. xwininfo walks it one query at a time and fails when a window it
+ * listed is gone before it asks about it (a dialog closing meanwhile): it is asked again then.
+ */
+function windowTree(app: RunningApp): string {
+  for (let attempt = 1; ; attempt++) {
+    try {
+      return execFileSync("xwininfo", ["-root", "-tree"], { env: app.env, stdio: "pipe" }).toString();
+    } catch (err) {
+      if (attempt === 5) throw err;
+    }
+  }
 }
 
 /** Focuses the page view so shortcuts start from the document, as after a click on it. */
