@@ -22,7 +22,6 @@
 #include "window/bench_log.hpp"
 #include "window/ui_assets.hpp"
 #include "window/ui_scheme.hpp"
-#include "window/web_context.hpp"
 #include "window/window_commands.hpp"
 
 namespace korvia {
@@ -175,8 +174,7 @@ void Application::first_launch(const std::vector<std::string>& arguments,
 }
 
 void Application::build_window() {
-  context_ = window::make_web_context();
-  WebKitWebContext* context = context_.get();
+  WebKitWebContext* context = webkit_web_context_get_default();
   window::bench_mark("web-context");
   commands::file_handles::load_web_extension(context,
                                              platform::executable_dir() / kWebExtensionFolder);

@@ -79,7 +79,6 @@ class Application {
   channel::CommandTable table_;
   channel::WorkerPool pool_{4};
   channel::Channel channel_{table_, pool_};
-  GObjectPtr<WebKitWebContext> context_;
   std::unique_ptr<channel::IpcScheme> ipc_;
   std::unique_ptr<window::Automation> automation_;
   std::unique_ptr<window::MainWindow> window_;
