@@ -95,8 +95,6 @@ interface RunningSearch {
   frame: number | null;
   /** The pending publication is the first one with matches, due on the next frame. */
   frameSoon: boolean;
-  /** Matches were published already. */
-  published: boolean;
 }
 
 export class SearchController {
@@ -129,7 +127,6 @@ export class SearchController {
       progress: 0,
       frame: null,
       frameSoon: false,
-      published: false,
     };
     this.active = run;
     const { signal } = run.abort;
@@ -142,7 +139,8 @@ export class SearchController {
         run.collected.push(...hits);
         if (run.chosen < 0 && page >= fromPage) run.chosen = first;
       }
-      this.schedule(run, hits.length > 0 && !run.published);
+      // The store holds what this run published last: none of its matches yet while it is empty.
+      this.schedule(run, hits.length > 0 && this.store.get().matches.length === 0);
     };
 
     try {
@@ -231,7 +229,6 @@ export class SearchController {
     };
     // The same list stays in the store while nothing was added, so its readers need not look again.
     if (state.matches.length !== run.collected.length) patch.matches = run.collected.slice();
-    run.published = run.collected.length > 0;
     if (run.chosen !== state.current) {
       patch.current = run.chosen;
       patch.navSeq = state.navSeq + 1;
