@@ -10,6 +10,8 @@ mkdir -p "$REPORTS"
 
 total_passed=0
 total_failed=0
+# Names of what failed, repeated just above the last line so a log's tail says what broke.
+failures=()
 
 record() { # suite passed failed
   printf '%-10s %s passed, %s failed\n' "$1:" "$2" "$3"
@@ -21,10 +23,24 @@ record() { # suite passed failed
 vitest_counts() { # suite report exit-code
   if [ -s "$2" ]; then
     read -r p f < <(node -e '
-      const r = JSON.parse(require("fs").readFileSync(process.argv[1], "utf8"));
-      // Suites that failed to load count as failures too.
-      const broken = r.testResults.filter(t => t.status === "failed" && t.assertionResults.length === 0).length;
-      console.log(r.numPassedTests, r.numFailedTests + broken);' "$2")
+      const fs = require("fs");
+      const [report, root, namesFile] = process.argv.slice(1);
+      const r = JSON.parse(fs.readFileSync(report, "utf8"));
+      const names = [];
+      let broken = 0;
+      for (const file of r.testResults) {
+        const name = file.name.startsWith(root + "/") ? file.name.slice(root.length + 1) : file.name;
+        // Suites that failed to load count as failures too.
+        if (file.status === "failed" && file.assertionResults.length === 0) {
+          broken += 1;
+          names.push(name + " (did not load)");
+        }
+        for (const t of file.assertionResults) if (t.status === "failed") names.push(name + " > " + t.fullName);
+      }
+      fs.writeFileSync(namesFile, names.map((n) => n + "\n").join(""));
+      console.log(r.numPassedTests, r.numFailedTests + broken);' \
+      "$2" "$ROOT/ui" "$2.failed")
+    while IFS= read -r name; do failures+=("$1: $name"); done <"$2.failed"
     if [ "$3" -ne 0 ] && [ "$f" -eq 0 ]; then f=1; fi
     record "$1" "$p" "$f"
   else
@@ -59,6 +75,8 @@ if make --no-print-directory host-test; then
     # Skipped cases (a check that cannot apply as root, say) are neither passed nor failed.
     skipped=$(echo "$out" | grep -c '(Skipped)$' || true)
     record "host" $((all - failed - skipped)) "$failed"
+    while IFS= read -r name; do failures+=("host: $name"); done < <(echo "$out" |
+      sed -n '/The following tests FAILED:/,$p' | grep -E '^[[:space:]]+[0-9]+ - ' | sed -E 's/^[[:space:]]+//')
   else
     record "host" 0 1
   fi
@@ -84,5 +102,6 @@ else
   record "install" 0 1
 fi
 
+for name in "${failures[@]}"; do echo "failed: $name"; done
 echo "${total_passed} passed, ${total_failed} failed"
 [ "$total_failed" -eq 0 ]
