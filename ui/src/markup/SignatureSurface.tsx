@@ -1,6 +1,6 @@
 // The drawing surface while a signature is being placed: a faint copy of it follows the pointer,
 // standing on the text baseline it would snap to, and a primary press puts it on the page.
-import { useState, type PointerEvent as ReactPointerEvent } from "react";
+import { useEffect, useState, type PointerEvent as ReactPointerEvent } from "react";
 import type { TextBaseline } from "../engine";
 import { viewRotationOf } from "../document/viewTransform";
 import { placeSignature, type Placement } from "../signatures/placement";
@@ -33,7 +33,10 @@ export function SignatureSurface(props: SignatureSurfaceProps) {
   return props.art.type === "text" ? <TypedSignatureSurface {...props} art={props.art} /> : <PlacementSurface {...props} />;
 }
 
-/** Typed art is measured with its fonts: no preview and no placing until they are loaded. */
+/**
+ * Typed art is measured with its fonts: no preview until they are loaded, and a press made before
+ * then places the signature as soon as they are.
+ */
 function TypedSignatureSurface(props: SignatureSurfaceProps & { art: Extract<SignatureArt, { type: "text" }> }) {
   const registry = useFonts(signatureFonts(props.art.font));
   return <PlacementSurface {...props} registry={registry} ready={registry !== undefined} />;
@@ -42,6 +45,7 @@ function TypedSignatureSurface(props: SignatureSurfaceProps & { art: Extract<Sig
 function PlacementSurface(props: SignatureSurfaceProps & { registry?: FontRegistry; ready?: boolean }) {
   const { art, view, page, cssScale, baselines, text, onPlace, registry, ready = true } = props;
   const [pointer, setPointer] = useState<Point | null>(null);
+  const [pressed, setPressed] = useState<Point | null>(null);
 
   const placementAt = (point: Point, id: string): Placement | null =>
     ready ? placeSignature(art, point, { view, width: page.viewWidth, height: page.viewHeight }, viewRotationOf(view), id, registry, baselines) : null;
@@ -50,9 +54,21 @@ function PlacementSurface(props: SignatureSurfaceProps & { registry?: FontRegist
     if (event.button !== 0) return;
     event.preventDefault();
     event.stopPropagation();
-    const placement = placementAt(viewPointOf(event, event.currentTarget, page), nextMarkupId());
+    const point = viewPointOf(event, event.currentTarget, page);
+    if (!ready) {
+      setPressed(point);
+      return;
+    }
+    const placement = placementAt(point, nextMarkupId());
     if (placement) onPlace(placement.item);
   };
+  useEffect(() => {
+    if (!ready || pressed === null) return;
+    setPressed(null);
+    const placement = placementAt(pressed, nextMarkupId());
+    if (placement) onPlace(placement.item);
+    // Runs once the fonts arrive for the press that waited for them.
+  }, [ready, pressed]);
   const onPointerMove = (event: ReactPointerEvent<HTMLDivElement>) => setPointer(viewPointOf(event, event.currentTarget, page));
 
   const preview = pointer ? placementAt(pointer, "signature-preview") : null;
@@ -63,6 +79,7 @@ function PlacementSurface(props: SignatureSurfaceProps & { registry?: FontRegist
     <div
       className="markup-surface copy"
       data-tool="signature"
+      aria-busy={!ready}
       onPointerDown={onPointerDown}
       onPointerMove={onPointerMove}
       onPointerLeave={() => setPointer(null)}

@@ -47,7 +47,11 @@ async function at(x: number, y: number) {
   return { x: box.x + x * scale, y: box.y + y * scale, scale, top: box.y };
 }
 
-test("types a signature, uses it once and places it where the page is pressed", async () => {
+test("types a signature, uses it once and places it where the page is pressed, even before its fonts have come", async () => {
+  // The fonts are held back until the page has been pressed: the press waits for them.
+  const held: (() => Promise<void>)[] = [];
+  let holding = true;
+  await page.route("**/text/*.ttf", (route) => (holding ? void held.push(() => route.continue()) : route.continue()));
   await page.getByRole("button", { name: "Markup" }).first().click();
   await page.getByRole("toolbar", { name: "Markup" }).getByRole("button", { name: "Signature", exact: true }).click();
   const dialog = page.getByRole("dialog", { name: "Signatures" });
@@ -62,6 +66,11 @@ test("types a signature, uses it once and places it where the page is pressed", 
   const box = (await tile().boundingBox())!;
   const scale = box.width / 612;
   await page.mouse.click(box.x + 300 * scale, box.y + 200 * scale);
+  await expect.poll(() => held.length).toBeGreaterThan(0);
+  expect(await tile().locator('.markup-surface[data-tool="signature"]').getAttribute("aria-busy")).toBe("true");
+  holding = false;
+  for (const release of held) await release();
+  await page.unroute("**/text/*.ttf");
   const signature = tile().locator('.markup-layer > svg g[data-kind="signature"]');
   await expect.poll(() => signature.count(), { timeout: 20_000 }).toBeGreaterThan(0);
   // Drawn from glyph outlines once the signature fonts arrive.
