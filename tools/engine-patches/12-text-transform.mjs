@@ -1,7 +1,9 @@
 // Text extraction asks for the current text transform several times per glyph; outside the one
 // Type3 case that rescales it, the product of the CTM, the text matrix and the text state is
 // computed directly, without the intermediate matrices the general path allocates. The position
-// check made for every glyph only reads the transform, so it gets it in one array kept for it.
+// check made for every glyph only reads the transform, so it gets it in one array kept for it; the
+// transform after each glyph, kept for the next glyph's check, is written into another one, which
+// is copied where it leaves as a white-space item's transform.
 export default {
   name: "text-transform",
   file: "pdf.worker.mjs",
@@ -12,7 +14,15 @@ export default {
     },
     {
       at: "    const showSpacedTextBuffer = [];\n§",
-      text: "    const korviaCheckTransform = [0, 0, 0, 0, 0, 0];\n",
+      text: "    const korviaCheckTransform = [0, 0, 0, 0, 0, 0];\n    const korviaLastTransform = [0, 0, 0, 0, 0, 0];\n",
+    },
+    {
+      at: "      fontName = textContentItem.fontName\n    }) {\n§      intersector?.addExtraChar(\" \");\n",
+      text: "      if (transform === korviaLastTransform) {\n        transform = transform.slice();\n      }\n",
+    },
+    {
+      at: "        if (scaledDim) {\n          textChunk.prevTransform = §getCurrentTextTransform();\n",
+      text: "(textState.font.isType3Font ? null : korviaTextTransform(textState, korviaLastTransform)) ?? ",
     },
     {
       at: "    function compareWithLastPosition(glyphWidth) {\n      const currentTransform = §getCurrentTextTransform();\n",
