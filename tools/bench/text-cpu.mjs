@@ -95,6 +95,8 @@ try {
         data: new Uint8Array(bytes),
         korviaTextOnly: textOnly,
         isEvalSupported: false,
+        // As in the program: the standard 14 fonts come from the system, their programs are not read.
+        useSystemFonts: true,
         stopAtErrors: false,
         verbosity: 0,
         cMapUrl,
