@@ -56,6 +56,10 @@ describe("cleaning", () => {
     { str: " \u064e ", width: 5, expected: " \u064e " },
     { str: "  ", width: 0.001, expected: "" },
     { str: "  ", width: 4, expected: "  " },
+    // Blank as trim() has it: no-break space, line separator and byte order mark are white
+    // space; the zero-width space is a format character and stays.
+    { str: "\u00a0\u2028\ufeff", width: 0, expected: "" },
+    { str: "\u200b", width: 0, expected: "\u200b" },
   ])("$str (width $width)", ({ str, width, expected }) => {
     expect(cleanString(str, width)).toBe(expected);
   });
@@ -100,6 +104,9 @@ describe("gaps", () => {
     { name: "a word gap between wide capitals, over 0.8 of the space", a: t("W", 100, 10, { spaceWidth: 2.5 }), b: t("M", 112.1, 9), gap: true },
     // Without a space width the cap is 0.15 × height.
     { name: "a word gap between wide capitals, no space width", a: t("WM", 100, 19), b: t("AW", 120.6, 19), gap: true },
+    // Four characters outside the basic plane (two UTF-16 units each), advance 10: 0.4 of it is
+    // 4, over half the space 6; a gap of 3.5 stays under it.
+    { name: "a character outside the basic plane counts once", a: t("𝐀𝐀", 100, 20, { spaceWidth: 6 }), b: t("𝐁𝐁", 123.5, 20), gap: false },
     {
       name: "rotated items never get a gap",
       a: t("a", 100, 10, { transform: [0, 10, -10, 0, 100, 100] }),

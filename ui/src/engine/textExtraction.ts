@@ -79,7 +79,7 @@ export function applyActualText(items: readonly RawItem[]): RawItem[] {
 
 /** Step 2: the cleaned string of one text item. */
 export function cleanString(str: string, width: number): string {
-  let s = str.replaceAll("\u0000", "");
+  let s = str.includes("\u0000") ? str.replaceAll("\u0000", "") : str;
   if (Math.abs(width) < 0.01) {
     if (hasCombiningMark(s)) s = s.replace(/\s/gu, "");
     else if (isBlank(s)) s = "";
@@ -234,6 +234,22 @@ const GAP_ADVANCE_FRACTION = 0.4;
 const GAP_SPACE_CAP = 0.8;
 const GAP_HEIGHT_CAP = 0.15;
 
+/** The number of characters of `str`, a surrogate pair counting once. */
+function codePoints(str: string): number {
+  let count = str.length;
+  for (let i = 0; i < str.length; i++) {
+    const unit = str.charCodeAt(i);
+    if (unit >= 0xd800 && unit <= 0xdbff) {
+      const next = str.charCodeAt(i + 1);
+      if (next >= 0xdc00 && next <= 0xdfff) {
+        count--;
+        i++;
+      }
+    }
+  }
+  return count;
+}
+
 /** A visual gap between two neighbouring items of one line. */
 export function hasGap(prev: RawTextItem, cur: RawTextItem): boolean {
   if (/\s$/u.test(prev.str) || /^\s/u.test(cur.str)) return false;
@@ -248,7 +264,7 @@ export function hasGap(prev: RawTextItem, cur: RawTextItem): boolean {
   // Nor is a gap well under the glyphs' own advance, letter spacing included, a space: widely
   // spaced letters stay one word. Capped below the font's space, so word gaps narrowed by
   // justification or between wide capitals stay spaces.
-  const characters = [...prev.str].length + [...cur.str].length;
+  const characters = codePoints(prev.str) + codePoints(cur.str);
   const advance = characters > 0 ? (Math.abs(prev.width) + Math.abs(cur.width)) / characters : 0;
   const cap = space > 0 ? GAP_SPACE_CAP * space : GAP_HEIGHT_CAP * height;
   const limit = Math.max(0.1 * height, 0.5 * space, Math.min(GAP_ADVANCE_FRACTION * advance, cap));
@@ -258,9 +274,11 @@ export function hasGap(prev: RawTextItem, cur: RawTextItem): boolean {
 /** Runs every step over the engine's items (text items and marked-content markers). */
 export function extractText(raw: readonly RawItem[]): ExtractedText {
   const withActual = applyActualText(raw);
-  const items: RawItem[] = withActual.map((item) =>
-    isTextItem(item) ? { ...item, str: cleanString(item.str, item.width) } : item,
-  );
+  const items: RawItem[] = withActual.map((item) => {
+    if (!isTextItem(item)) return item;
+    const str = cleanString(item.str, item.width);
+    return str === item.str ? item : { ...item, str };
+  });
   let textItems = items.filter(isTextItem);
   const lines = groupLines(textItems);
   const dirs = lineDirections(textItems, lines);

@@ -44,8 +44,11 @@ export function classOf(str: string): TextClass {
   return "neutral";
 }
 
+const NOT_BLANK = /\S/;
+
+/** Empty or only white space and line ends (what `trim` removes). */
 export function isBlank(str: string): boolean {
-  return str.trim() === "";
+  return !NOT_BLANK.test(str);
 }
 
 export function hasCombiningMark(str: string): boolean {

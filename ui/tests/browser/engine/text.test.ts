@@ -335,6 +335,44 @@ test("fonts written into the pages: identical dictionaries share one loaded font
   expect(items[2].font).not.toBe(items[0].font);
 });
 
+/**
+ * One page whose font name /F1 means two fonts: on the page Helvetica, in its form XObject a
+ * Helvetica whose code 65 is /Z. The page switches between /F1 and /F2 (the /Z font) and back,
+ * changes font inside q ... Q, draws the form and selects /F1 again after it; every line shows
+ * code 65. Sizes differ where the same name and size would be skipped as no change.
+ */
+function fontNamesFile(): string {
+  const pb = new PdfBuilder();
+  const plain = pb.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>");
+  const z = pb.add(
+    "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica " +
+      "/Encoding << /Type /Encoding /BaseEncoding /WinAnsiEncoding /Differences [65 /Z] >> >>",
+  );
+  const form = pb.stream(
+    `/Type /XObject /Subtype /Form /BBox [0 0 200 100] /Resources << /Font << /F1 ${z} 0 R >> >>`,
+    "BT /F1 10 Tf 20 25 Td (A) Tj ET",
+  );
+  const content = [
+    "BT /F1 12 Tf 20 85 Td (A) Tj /F2 12 Tf (A) Tj /F1 12 Tf (A) Tj ET",
+    "q BT /F2 12 Tf 20 70 Td (A) Tj ET Q",
+    "BT 20 55 Td (A) Tj ET",
+    "/X1 Do",
+    "BT /F1 11 Tf 20 10 Td (A) Tj ET",
+  ].join("\n");
+  const resources = `/Font << /F1 ${plain} 0 R /F2 ${z} 0 R >> /XObject << /X1 ${form} 0 R >>`;
+  const path = join(mkdtempSync(join(tmpdir(), "korvia-engine-")), "font-names.pdf");
+  writeFileSync(path, pb.build(buildDocument(pb, [{ size: [200, 100], content, resources }]).catalog));
+  return path;
+}
+
+test("a font name selected again, restored by Q or given another font in a form reads with its own font", async () => {
+  await serveFixture(page, "font-names.pdf", fontNamesFile());
+  const [t] = await pageTexts("font-names.pdf", [1]);
+  // Line by line: A, Z, A touching; Z inside q ... Q; A in /F1 again after Q; the form's /F1 is
+  // the /Z font; the page's /F1 after the form is Helvetica again.
+  expect(t.text).toBe("AZA\nZ\nA\nZ\nA\n");
+});
+
 // The text pass has each page's text built in the worker; it must be the text built from the items.
 test.each([
   "actual-text.pdf",
