@@ -386,6 +386,7 @@ export class EditableDocument {
         base = engine.renderPage(entry.index + 1, scale, canvas, entry.rotation, {
           hidden,
           hideMarkup: options.hideMarkup,
+          unseen: options.unseen,
         });
         await base.promise;
       } else {

@@ -373,7 +373,9 @@ export class DocumentEngine implements EngineApi {
       if (area > MAX_BITMAP_PIXELS) {
         viewport = page.getViewport({ scale: scale * Math.sqrt(MAX_BITMAP_PIXELS / area), rotation });
       }
-      const offscreen = document.createElement("canvas");
+      // A canvas nobody sees yet is drawn on directly: a canvas of its own would cost a page-sized
+      // bitmap and a copy of it, on every page's first picture.
+      const offscreen = options.unseen ? canvas : document.createElement("canvas");
       offscreen.width = Math.max(1, Math.floor(viewport.width));
       offscreen.height = Math.max(1, Math.floor(viewport.height));
       try {
@@ -401,16 +403,20 @@ export class DocumentEngine implements EngineApi {
           throw err;
         }
         if (cancelled) throw new RenderCancelledError();
-        canvas.width = offscreen.width;
-        canvas.height = offscreen.height;
-        const target = canvas.getContext("2d", { alpha: false });
-        if (!target) throw new Error("The page could not get a drawing surface.");
-        target.drawImage(offscreen, 0, 0);
+        if (offscreen !== canvas) {
+          canvas.width = offscreen.width;
+          canvas.height = offscreen.height;
+          const target = canvas.getContext("2d", { alpha: false });
+          if (!target) throw new Error("The page could not get a drawing surface.");
+          target.drawImage(offscreen, 0, 0);
+        }
         markOnce("page-drawn");
         markNextFrame("page-frame");
       } finally {
-        offscreen.width = 0;
-        offscreen.height = 0;
+        if (offscreen !== canvas) {
+          offscreen.width = 0;
+          offscreen.height = 0;
+        }
       }
     })();
     // The first drawing's frame is waited for once, however that drawing ends: the other pages

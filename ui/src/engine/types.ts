@@ -78,6 +78,12 @@ export interface RenderOptions {
   readonly hidden?: ReadonlySet<string>;
   /** Leaves out every annotation of a markup subtype. */
   readonly hideMarkup?: boolean;
+  /**
+   * The canvas shows nothing until this drawing ends (it is hidden), so the page is drawn straight
+   * into it. Otherwise the page is drawn on a canvas of its own and copied over once complete, and
+   * the canvas keeps its old picture meanwhile.
+   */
+  readonly unseen?: boolean;
 }
 
 export interface RenderTask {

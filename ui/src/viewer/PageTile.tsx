@@ -81,6 +81,8 @@ export const PageTile = memo(function PageTile(props: PageTileProps) {
   const [follower] = useState(() => new RenderScaleFollower(cssScale, setRenderScale));
   const [starter] = useState(() => new RenderStarter());
   const [shown, setShown] = useState(false);
+  const shownRef = useRef(shown);
+  shownRef.current = shown;
   /** When the first picture was ready (performance.now()); the fade counts from it. */
   const pictureAtRef = useRef<number | null>(null);
   const [failed, setFailed] = useState(false);
@@ -103,7 +105,8 @@ export const PageTile = memo(function PageTile(props: PageTileProps) {
       let cancelled = false;
       let task: { promise: Promise<void>; cancel(): void };
       try {
-        task = doc.renderRef(entry, renderScale * ratio, canvas, { drawMarkup: false, hideMarkup, hidden });
+        // Until its first picture the canvas is hidden, and is drawn on directly.
+        task = doc.renderRef(entry, renderScale * ratio, canvas, { drawMarkup: false, hideMarkup, hidden, unseen: !shownRef.current });
       } catch (error) {
         task = { promise: Promise.reject(error), cancel: () => undefined };
       }

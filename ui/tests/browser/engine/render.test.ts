@@ -29,6 +29,39 @@ describe("rendering", () => {
     expect(result).toEqual({ upright: [600, 1200, true], turned: [800, 400] });
   });
 
+  test("a canvas nobody sees yet is drawn on directly, with the same picture as one copied over", async () => {
+    const result = await page.evaluate(async () => {
+      const e = await window.korvia.openFixture("hello-world.pdf");
+      const createElement = document.createElement.bind(document);
+      let canvases = 0;
+      document.createElement = ((name: string, options?: ElementCreationOptions) => {
+        if (name.toLowerCase() === "canvas") canvases += 1;
+        return createElement(name, options);
+      }) as typeof document.createElement;
+      const drawn = async (unseen: boolean) => {
+        const canvas = createElement("canvas");
+        canvases = 0;
+        await e.renderPage(1, 1, canvas, 0, { unseen }).promise;
+        const pixels = canvas.getContext("2d")!.getImageData(0, 0, canvas.width, canvas.height).data;
+        return { canvases, size: [canvas.width, canvas.height], pixels: Array.from(pixels) };
+      };
+      try {
+        const copied = await drawn(false);
+        const direct = await drawn(true);
+        return {
+          extraCanvas: copied.canvases - direct.canvases,
+          sameSize: copied.size.join() === direct.size.join(),
+          samePixels: copied.pixels.every((v, i) => v === direct.pixels[i]),
+          inked: direct.pixels.some((v, i) => i % 4 !== 3 && v < 128),
+        };
+      } finally {
+        document.createElement = createElement;
+        await e.close();
+      }
+    });
+    expect(result).toEqual({ extraCanvas: 1, sameSize: true, samePixels: true, inked: true });
+  });
+
   test("a 10000-point page stays within 16777216 pixels and keeps its aspect ratio", async () => {
     const size = await page.evaluate(async () => {
       const e = await window.korvia.openFixture("huge-page.pdf");
