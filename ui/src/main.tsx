@@ -21,9 +21,10 @@ import { createHostUpdater, openFilePaths } from "./update/hostUpdater";
 import { registerUpdates } from "./update/registerUpdates";
 import { UpdateBanner } from "./update/UpdateBanner";
 import { appWriterDeps } from "./writer/appDeps";
-import { logLaunchMarks, markOnce } from "./state/launchMarks";
+import { logLaunchMarks, markOnce, markPageLoad } from "./state/launchMarks";
 
 markOnce("script-start");
+markPageLoad();
 logLaunchMarks();
 
 // Fonts and the subsetting module are read from the UI's own assets, beside index.html.

@@ -1,5 +1,5 @@
 import { describe, expect, it, vi } from "vitest";
-import { logLaunchMarks, markOnce } from "./launchMarks";
+import { logLaunchMarks, markOnce, markPageLoad } from "./launchMarks";
 
 /** Starts a launch-mark log that collects its lines. */
 function collectLines(): string[] {
@@ -32,5 +32,13 @@ describe("launch marks", () => {
       expect(Number(us)).toBeLessThanOrEqual((after + 1) * 1000);
     }
     expect(lines.some((line) => line.includes("someone-else"))).toBe(false);
+  });
+
+  it("marks the page's start at its time origin", async () => {
+    markPageLoad();
+    const lines = collectLines();
+    await vi.waitFor(() => expect(lines.some((line) => line.endsWith(" page-start"))).toBe(true));
+    const line = lines.find((l) => l.endsWith(" page-start"))!;
+    expect(Number(line.split(" ")[2])).toBe(Math.round(performance.timeOrigin * 1000));
   });
 });

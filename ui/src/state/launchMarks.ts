@@ -18,6 +18,29 @@ export function markNextFrame(name: string): void {
   requestAnimationFrame(() => markOnce(name));
 }
 
+/** Marks `name` at `startTime` (performance.now()'s clock), the first time it is reached. */
+function markOnceAt(name: string, startTime: number): void {
+  const full = PREFIX + name;
+  if (typeof performance === "undefined" || typeof performance.mark !== "function" || marked(full)) return;
+  performance.mark(full, { startTime });
+}
+
+/**
+ * Marks the page's own loading as the browser timed it: the page's start (its time origin), its
+ * HTML received, and the module script it names received, where the browser keeps those timings.
+ * Between the host's "load-started" and the script's first line they tell the web process's start
+ * from the page's loading.
+ */
+export function markPageLoad(): void {
+  if (typeof performance === "undefined" || typeof performance.getEntriesByType !== "function") return;
+  markOnceAt("page-start", 0);
+  const [navigation] = performance.getEntriesByType("navigation") as PerformanceNavigationTiming[];
+  if (navigation && navigation.responseEnd > 0) markOnceAt("html-received", navigation.responseEnd);
+  const script = typeof document === "undefined" ? null : document.querySelector<HTMLScriptElement>("script[type=module][src]");
+  const resource = script ? (performance.getEntriesByName(script.src, "resource")[0] as PerformanceResourceTiming | undefined) : undefined;
+  if (resource && resource.responseEnd > 0) markOnceAt("script-received", resource.responseEnd);
+}
+
 function marked(full: string): boolean {
   return performance.getEntriesByName(full, "mark").length > 0;
 }
