@@ -394,6 +394,7 @@ export class DocumentEngine implements EngineApi {
         }
         try {
           await engineTask.promise;
+          markOnce("draw-rendered");
         } catch (err) {
           if ((err as { name?: string } | null)?.name === "RenderingCancelledException") {
             throw new RenderCancelledError();

@@ -32,6 +32,7 @@ import type { EditableDocument } from "../document/editableDocument";
 import type { PageRef } from "../document/pageRef";
 import type { DocumentSession } from "../session/documentSession";
 import type { ViewerController } from "../session/viewerState";
+import { markOnce } from "../state/launchMarks";
 import { useStore } from "../state/useStore";
 import { handleCopy } from "./clipboard";
 import { pageLeft } from "./layout";
@@ -108,6 +109,7 @@ export function PageView(props: PageViewProps) {
     model.setPages(viewPagesOf(doc), "edit");
     model.attach(domSurface(scroller, content));
     model.resize(scroller.clientWidth, scroller.clientHeight);
+    markOnce("view-laid-out");
 
     const resizes = new ResizeObserver(() => model.resize(scroller.clientWidth, scroller.clientHeight));
     resizes.observe(scroller);
