@@ -189,10 +189,17 @@ export function PageView(props: PageViewProps) {
     [model, session],
   );
 
+  // Until a first picture has come (or failed), only the visible pages get tiles: the pages
+  // around them would mount their layers and ask for their pages meanwhile, on this thread and in
+  // the engine's worker, while the first picture is being drawn.
+  const [pictureSettled, setPictureSettled] = useState(false);
+  const onPictureSettled = useCallback(() => setPictureSettled(true), []);
+
   const { layout, ranges, pages } = snapshot;
   const tiles: ReactNode[] = [];
   if (ranges) {
-    for (let i = ranges.mounted.first; i <= ranges.mounted.last; i++) {
+    const tiled = pictureSettled ? ranges.mounted : ranges.visible;
+    for (let i = tiled.first; i <= tiled.last; i++) {
       const page = pages[i];
       tiles.push(
         <PageTile
@@ -211,6 +218,7 @@ export function PageView(props: PageViewProps) {
           hidden={hiddenAnnotations?.get(page.id)}
           highlights={highlightsForPage(groups, search.matches, i + 1, search.current, search.navSeq)}
           onCurrentMatch={onCurrentMatch}
+          onPictureSettled={pictureSettled ? undefined : onPictureSettled}
           renderLayers={renderPageLayers}
         />,
       );
