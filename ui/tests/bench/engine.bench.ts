@@ -138,7 +138,8 @@ it("opens, draws and extracts text", async () => {
     for (const build of builds) {
       for (const name of order) {
         const opened = await openAndDraw(name, build);
-        const key = build === other ? (name === "one.pdf" ? "otherOne" : "otherMany") : name === "one.pdf" ? "one" : "many";
+        const key =
+          build === other ? (name === "one.pdf" ? "otherOne" : "otherMany") : name === "one.pdf" ? "one" : "many";
         phases[key].push(opened.phases);
         if (build === other) (name === "one.pdf" ? otherOne : otherMany).push(opened.ms);
         else if (name === "one.pdf") one.push(opened.ms);
