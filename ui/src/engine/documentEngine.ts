@@ -249,6 +249,8 @@ export class DocumentEngine implements EngineApi {
    * start on this thread does not delay the frame that shows it.
    */
   #firstDrawing: Promise<void> | null = null;
+  /** The page of the first drawing while it, or the frame after it, is pending; null otherwise. */
+  #firstDrawingPage: number | null = null;
 
   // Pages are measured a batch at a time, so that the first renders are not queued behind
   // thousands of page loads in the worker. Each loaded page brings its size (see getPage); a page
@@ -318,6 +320,13 @@ export class DocumentEngine implements EngineApi {
     this.#idle.touch();
     const cached = this.#pages.get(n);
     if (cached) return cached;
+    const first = this.#firstDrawing;
+    if (first && this.#firstDrawingPage !== null && this.#firstDrawingPage !== n) {
+      // Other pages (the markup, geometry and annotations of the tiles around the first one) are
+      // loaded once the first picture is on the screen, so that the worker and this thread give it
+      // their whole time.
+      return first.then(() => this.getPage(n));
+    }
     const promise = doc.getPage(n);
     this.#pages.set(n, promise);
     promise.then(
@@ -396,6 +405,7 @@ export class DocumentEngine implements EngineApi {
         }
         try {
           await engineTask.promise;
+          markOnce("draw-rendered");
         } catch (err) {
           if ((err as { name?: string } | null)?.name === "RenderingCancelledException") {
             throw new RenderCancelledError();
@@ -423,7 +433,13 @@ export class DocumentEngine implements EngineApi {
     // are drawn and measured after it, and the text pass starts after it when it brought a picture.
     const frame = () => afterNextFrame();
     const ownFrame = first ? null : promise.then(frame, frame);
-    if (ownFrame) this.#firstDrawing = ownFrame.then(() => this.#firstDrawn());
+    if (ownFrame) {
+      this.#firstDrawingPage = n;
+      this.#firstDrawing = ownFrame.then(() => {
+        this.#firstDrawingPage = null;
+        this.#firstDrawn();
+      });
+    }
     promise.then(
       () => {
         // A page is on screen: the text is read meanwhile, for searching, once the picture has
@@ -664,6 +680,7 @@ export class DocumentEngine implements EngineApi {
     this.#sizeListeners.clear();
     this.#sizesKnown = Promise.resolve();
     this.#firstDrawing = null;
+    this.#firstDrawingPage = null;
     await task?.destroy();
   }
 }

@@ -36,6 +36,8 @@ export interface PageTileProps {
   readonly hidden?: ReadonlySet<string>;
   readonly highlights: TileHighlights | null;
   readonly onCurrentMatch?: (element: HTMLElement, navSeq: number) => void;
+  /** Called when a render of this tile has ended with a picture or a failure (not a cancel). */
+  readonly onPictureSettled?: () => void;
   readonly renderLayers?: (context: PageLayerContext) => ReactNode;
 }
 
@@ -72,6 +74,8 @@ export const PageTile = memo(function PageTile(props: PageTileProps) {
   pageNumberRef.current = pageNumber;
   const visibleRef = useRef(visible);
   visibleRef.current = visible;
+  const onSettledRef = useRef(props.onPictureSettled);
+  onSettledRef.current = props.onPictureSettled;
   const cssScaleRef = useRef(cssScale);
   cssScaleRef.current = cssScale;
 
@@ -117,11 +121,13 @@ export const PageTile = memo(function PageTile(props: PageTileProps) {
           pictureAtRef.current ??= performance.now();
           setShown(true);
           setFailed(false);
+          onSettledRef.current?.();
         },
         (error: unknown) => {
           if (cancelled || isCancellation(error)) return;
           console.error(`[render] page ${pageNumberRef.current}`, error);
           setFailed(true);
+          onSettledRef.current?.();
         },
       );
       return () => {

@@ -32,6 +32,7 @@ import type { EditableDocument } from "../document/editableDocument";
 import type { PageRef } from "../document/pageRef";
 import type { DocumentSession } from "../session/documentSession";
 import type { ViewerController } from "../session/viewerState";
+import { markOnce } from "../state/launchMarks";
 import { useStore } from "../state/useStore";
 import { handleCopy } from "./clipboard";
 import { pageLeft } from "./layout";
@@ -108,6 +109,7 @@ export function PageView(props: PageViewProps) {
     model.setPages(viewPagesOf(doc), "edit");
     model.attach(domSurface(scroller, content));
     model.resize(scroller.clientWidth, scroller.clientHeight);
+    markOnce("view-laid-out");
 
     const resizes = new ResizeObserver(() => model.resize(scroller.clientWidth, scroller.clientHeight));
     resizes.observe(scroller);
@@ -187,10 +189,17 @@ export function PageView(props: PageViewProps) {
     [model, session],
   );
 
+  // Until a first picture has come (or failed), only the visible pages get tiles: the pages
+  // around them would mount their layers and ask for their pages meanwhile, on this thread and in
+  // the engine's worker, while the first picture is being drawn.
+  const [pictureSettled, setPictureSettled] = useState(false);
+  const onPictureSettled = useCallback(() => setPictureSettled(true), []);
+
   const { layout, ranges, pages } = snapshot;
   const tiles: ReactNode[] = [];
   if (ranges) {
-    for (let i = ranges.mounted.first; i <= ranges.mounted.last; i++) {
+    const tiled = pictureSettled ? ranges.mounted : ranges.visible;
+    for (let i = tiled.first; i <= tiled.last; i++) {
       const page = pages[i];
       tiles.push(
         <PageTile
@@ -209,6 +218,7 @@ export function PageView(props: PageViewProps) {
           hidden={hiddenAnnotations?.get(page.id)}
           highlights={highlightsForPage(groups, search.matches, i + 1, search.current, search.navSeq)}
           onCurrentMatch={onCurrentMatch}
+          onPictureSettled={pictureSettled ? undefined : onPictureSettled}
           renderLayers={renderPageLayers}
         />,
       );

@@ -14,12 +14,62 @@ import { closeSearch, searchFor } from "./search";
 
 const PAGES = 2000;
 const RUNS = Number(process.env.RUNS ?? 5);
-const EXTRACTION_RUNS = Math.max(1, Math.min(RUNS, 3));
+// EXTRACTION_RUNS=0 measures the opening alone.
+const EXTRACTION_RUNS = Number(process.env.EXTRACTION_RUNS ?? Math.max(1, Math.min(RUNS, 3)));
 const MiB = 1 << 20;
 // No page of the generated file holds it, so the search reads every page's text and stops.
 const ABSENT_WORD = "quixotic";
 
 const OTHER_EXE = process.env.KORVIA_EXE_OTHER;
+
+/**
+ * The UI's marks on the way from open-files to the picture on screen, in the order they are
+ * reached; each phase runs from the step before it ("open-files" first) to its own.
+ */
+const STEPS = [
+  "open-start",
+  "transport-ready",
+  "document-loaded",
+  "page1-loaded",
+  "tab-ready",
+  "view-laid-out",
+  "draw-start",
+  "draw-rendered",
+  "page-drawn",
+  "shown",
+] as const;
+type Step = (typeof STEPS)[number];
+type Phases = Partial<Record<Step, number>>;
+
+/** Each step's time since the step before it; a step not marked in this open is left out. */
+function phasesOf(openAt: number, drawnAt: number, marks: Record<string, number>): Phases {
+  const at: Record<string, number> = { ...marks, shown: drawnAt };
+  const phases: Phases = {};
+  let before = openAt;
+  for (const step of STEPS) {
+    if (at[step] === undefined) continue;
+    phases[step] = at[step] - before;
+    before = at[step];
+  }
+  return phases;
+}
+
+/** Per-phase medians of both files, the 1-page figure beside the 2000-page one. */
+function reportPhases(label: string, one: readonly Phases[], many: readonly Phases[]): void {
+  let from = "open-files";
+  for (const step of STEPS) {
+    const manySamples = many.flatMap((phases) => phases[step] ?? []);
+    const oneSamples = one.flatMap((phases) => phases[step] ?? []);
+    if (manySamples.length === 0 && oneSamples.length === 0) continue;
+    report({
+      name: `engine_phase${label}_${step}_2000p_ms`,
+      samples: manySamples,
+      beside: { "1-page": median(oneSamples) },
+      note: `from ${from}`,
+    });
+    from = step;
+  }
+}
 
 let work: WorkFolder;
 let app: BenchApp | undefined;
@@ -56,14 +106,22 @@ function copyOf(name: string): string {
   return path;
 }
 
-async function openAndDraw(name: string, into: BenchApp = app!): Promise<{ ms: number; bytes: number; path: string }> {
+async function openAndDraw(
+  name: string,
+  into: BenchApp = app!,
+): Promise<{ ms: number; bytes: number; path: string; phases: Phases }> {
   const path = copyOf(name);
   await armProbes(into);
   const launch = await into.launchSecond([path], work.path);
   if (launch.code !== 0) throw new Error(`the later launch with ${path} ended with ${launch.code}: ${launch.stderr}`);
   const first = await waitFirstPage(into, path);
   if (first.openAt === null) throw new Error("the UI never received open-files");
-  return { ms: first.drawnAt - first.openAt, bytes: first.bytesBefore, path };
+  return {
+    ms: first.drawnAt - first.openAt,
+    bytes: first.bytesBefore,
+    path,
+    phases: phasesOf(first.openAt, first.drawnAt, first.marks),
+  };
 }
 
 it("opens, draws and extracts text", async () => {
@@ -72,6 +130,7 @@ it("opens, draws and extracts text", async () => {
   const bytes: number[] = [];
   const otherOne: number[] = [];
   const otherMany: number[] = [];
+  const phases = { one: [] as Phases[], many: [] as Phases[], otherOne: [] as Phases[], otherMany: [] as Phases[] };
   for (let run = 0; run < RUNS; run++) {
     // Alternating the order keeps whatever the first open of a pair pays from biasing one side.
     const order = run % 2 ? ["many.pdf", "one.pdf"] : ["one.pdf", "many.pdf"];
@@ -79,6 +138,9 @@ it("opens, draws and extracts text", async () => {
     for (const build of builds) {
       for (const name of order) {
         const opened = await openAndDraw(name, build);
+        const key =
+          build === other ? (name === "one.pdf" ? "otherOne" : "otherMany") : name === "one.pdf" ? "one" : "many";
+        phases[key].push(opened.phases);
         if (build === other) (name === "one.pdf" ? otherOne : otherMany).push(opened.ms);
         else if (name === "one.pdf") one.push(opened.ms);
         else {
@@ -92,6 +154,7 @@ it("opens, draws and extracts text", async () => {
     }
   }
   if (other) {
+    reportPhases("_other", phases.otherOne, phases.otherMany);
     report({ name: "engine_first_page_1p_other_ms", samples: otherOne, note: OTHER_EXE });
     report({
       name: "engine_first_page_2000p_other_ms",
@@ -100,6 +163,7 @@ it("opens, draws and extracts text", async () => {
       note: `${OTHER_EXE}; ratio ${(median(otherMany) / median(otherOne)).toFixed(2)}`,
     });
   }
+  reportPhases("", phases.one, phases.many);
   const oneMedian = median(one);
   report({ name: "engine_first_page_1p_ms", samples: one });
   report({
@@ -125,6 +189,7 @@ it("opens, draws and extracts text", async () => {
     speeds.push(PAGES / (timing.wholeMs / 1000));
     await closeSearch(app!);
   }
+  if (EXTRACTION_RUNS === 0) return;
   report({
     name: "engine_text_extraction_pages_per_s",
     samples: speeds,

@@ -6,6 +6,9 @@
 import type { RunningApp } from "../e2e/harness";
 import { focusWindow, press } from "./keyboard";
 
+/** The prefix of the UI's own performance marks (see ui/src/state/launchMarks.ts). */
+const MARK_PREFIX = "korvia-";
+
 /** A canvas of page 1 that holds a finished picture. */
 export const PAGE_ONE_DRAWN = '.page-tile[data-page="1"] canvas.page-canvas.shown';
 /** A canvas of any page that holds a finished picture. */
@@ -87,7 +90,11 @@ export async function armProbes(app: RunningApp): Promise<void> {
     bench.drawnAt = null;
     bench.anyDrawnAt = null;
     bench.drawnBeforeInstall = false;
-    bench.reads = [];`);
+    bench.reads = [];
+    // The UI marks each step once; with the marks gone, the next document marks its own steps.
+    for (const mark of performance.getEntriesByType("mark")) {
+      if (mark.name.startsWith(${JSON.stringify(MARK_PREFIX)})) performance.clearMarks(mark.name);
+    }`);
 }
 
 export interface FirstPage {
@@ -97,6 +104,11 @@ export interface FirstPage {
   drawnBeforeInstall: boolean;
   /** Bytes read_file_range answered for the file named like `path` up to the first picture. */
   bytesBefore: number;
+  /**
+   * The UI's marks by name (without their prefix), epoch milliseconds: after armProbes, the steps
+   * of this document's opening.
+   */
+  marks: Record<string, number>;
 }
 
 /**
@@ -124,8 +136,14 @@ export async function waitFirstPage(
      const bytesBefore = bench.reads
        .filter((read) => read.path.split("/").pop() === path.split("/").pop() && read.at <= drawnAt())
        .reduce((sum, read) => sum + read.bytes, 0);
+     const marks = {};
+     for (const mark of performance.getEntriesByType("mark")) {
+       if (mark.name.startsWith(${JSON.stringify(MARK_PREFIX)})) {
+         marks[mark.name.slice(${MARK_PREFIX.length})] = performance.timeOrigin + mark.startTime;
+       }
+     }
      return { openAt: bench.openAt, drawnAt: drawnAt(),
-              drawnBeforeInstall: bench.drawnBeforeInstall, bytesBefore };`,
+              drawnBeforeInstall: bench.drawnBeforeInstall, bytesBefore, marks };`,
     path,
     timeoutMs,
     anyPage,

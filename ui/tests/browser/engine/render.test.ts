@@ -226,6 +226,35 @@ describe("rendering", () => {
     expect(result.outcomes).toEqual([outcome, "drawn"]);
   });
 
+  test("other pages' annotations and geometry asked for during the first drawing load after its picture", async () => {
+    await serveFixture(page, "five-pages.pdf", manyPageFile(5));
+    const result = await page.evaluate(async () => {
+      const e = await window.korvia.openFixture("five-pages.pdf");
+      let firstSettled = false;
+      // Page 3, as when a reading position further on is restored.
+      const firstTask = e.renderPage(3, 1, document.createElement("canvas"));
+      const first = firstTask.promise.then(
+        () => "drawn",
+        (err: Error) => err.name,
+      );
+      void first.then(() => (firstSettled = true));
+      const others = await Promise.all([
+        e.getAnnotations(2).then(() => firstSettled),
+        e.getPageGeometry(4).then(() => firstSettled),
+        e.getPage(5).then(() => firstSettled),
+      ]);
+      // Once the first picture is up, pages load at once again.
+      const again = await Promise.race([
+        e.getAnnotations(1).then(() => "loaded"),
+        new Promise((resolve) => setTimeout(() => resolve("still waiting"), 5000)),
+      ]);
+      const outcome = await first;
+      await e.close();
+      return { outcome, others, again };
+    });
+    expect(result).toEqual({ outcome: "drawn", others: [true, true, true], again: "loaded" });
+  });
+
   test("render failures other than cancelling reach the caller", async () => {
     const outcome = await page.evaluate(async () => {
       const e = await window.korvia.openFixture("broken-page.pdf");

@@ -214,6 +214,20 @@ describe("tiles", () => {
     await expect.poll(() => page.$eval('.page-tile[data-page="1"] canvas', (c) => getComputedStyle(c).opacity)).toBe("1");
   });
 
+  test.each([
+    { name: "a picture", query: "" },
+    { name: "a failure", query: "&fail=1" },
+  ])("the pages around the visible one get tiles once the first render has ended with $name", async ({ query }) => {
+    // 800 px high at the auto zoom of a 1000 px view: page 1 (1222 px) fills the view, and page 2
+    // (from 1262 px) lies within a screen below it.
+    const page = await open(`pages=10&holdRenders=1${query}`);
+    const tiles = () => page.$$eval(".page-tile", (els) => els.map((e) => Number(e.getAttribute("data-page"))));
+    await expect.poll(() => inPage<number>(page, "return t.engine.renders.length;")).toBe(1);
+    expect(await tiles()).toEqual([1]);
+    await inPage(page, "t.engine.releaseRenders();");
+    await expect.poll(tiles).toEqual([1, 2]);
+  });
+
   test("a page that fails shows its notice and is logged; the others render", async () => {
     const page = await open("pages=3&fail=2&initial=" + encodeURIComponent(JSON.stringify({ page: 1, offset: 0, zoomMode: "custom", scale: 0.3 })));
     await page.waitForSelector('.page-tile[data-page="2"] .page-failed');
