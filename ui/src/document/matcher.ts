@@ -201,9 +201,44 @@ function asciiHitsOf(text: string, needle: string, caseSensitive: boolean): Text
   return hits;
 }
 
-function hitsOf(text: string, needle: string, caseSensitive: boolean): TextHit[] {
+const NON_ASCII_CHARS = /[^\0-\x7f]/gu;
+
+/**
+ * Whether normalising this character (a non-ASCII code point) gives no unit at all or an ASCII
+ * one: a space, "ss" for "ß", the letters of a ligature. Only such characters can take part in a
+ * hit of an ASCII query outside the text's ASCII stretches.
+ */
+function touchesAscii(char: string, caseSensitive: boolean): boolean {
+  const folded = normalizeText(char, caseSensitive).text;
+  if (folded === "") return true;
+  for (let k = 0; k < folded.length; k++) if (folded.charCodeAt(k) < 0x80) return true;
+  return false;
+}
+
+/**
+ * For an ASCII query: false when a text that is not all ASCII surely has no hit, which is cheaper to
+ * tell than to normalise the text. Every other non-ASCII character normalises to units that are
+ * all non-ASCII, so a hit would lie within one stretch of ASCII characters, where normalising is
+ * what `asciiHitsOf` does; `touching` remembers the characters already judged.
+ */
+function mayHaveAsciiHit(text: string, needle: string, caseSensitive: boolean, touching: Map<string, boolean>): boolean {
+  const collapsed = text.replace(ASCII_SPACES, " ");
+  if ((caseSensitive ? collapsed : collapsed.toLowerCase()).includes(needle)) return true;
+  for (const [char] of text.matchAll(NON_ASCII_CHARS)) {
+    let touches = touching.get(char);
+    if (touches === undefined) {
+      touches = touchesAscii(char, caseSensitive);
+      touching.set(char, touches);
+    }
+    if (touches) return true;
+  }
+  return false;
+}
+
+function hitsOf(text: string, needle: string, caseSensitive: boolean, touching: Map<string, boolean> | null): TextHit[] {
   if (needle === "" || text === "") return [];
   if (!NOT_ASCII.test(text)) return asciiHitsOf(text, needle, caseSensitive);
+  if (touching !== null && !mayHaveAsciiHit(text, needle, caseSensitive, touching)) return [];
   const haystack = normalizeText(text, caseSensitive);
   const hits: TextHit[] = [];
   let from = 0;
@@ -228,7 +263,8 @@ function hitsOf(text: string, needle: string, caseSensitive: boolean): TextHit[]
 /** Builds a matcher for one query, to be applied to many page texts. */
 export function createMatcher(query: string, caseSensitive: boolean): (text: string) => TextHit[] {
   const needle = normalizeQuery(query, caseSensitive);
-  return (text) => hitsOf(text, needle, caseSensitive);
+  const touching = NOT_ASCII.test(needle) ? null : new Map<string, boolean>();
+  return (text) => hitsOf(text, needle, caseSensitive, touching);
 }
 
 /** Every non-overlapping match of the query in the text, left to right. */
