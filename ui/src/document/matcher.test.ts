@@ -98,6 +98,8 @@ describe("matchText", () => {
     ["an accented letter breaks the word", "mem\u00e9ory", "memory", false, []],
     ["inside quotation marks, twice", "\u201cMemory\u201d and MEMORY", "memory", false, [[1, 7], [13, 19]]],
     ["Match case among other characters", "\u00abMemory memory\u00bb", "memory", true, [[8, 14]]],
+    ["whitespace runs between bullets", "\u2022  Memory\t\tcheck \u2022 memory", "memory check", false, [[3, 16]]],
+    ["astral characters before the hit", "\u{1d400}\u{1d401} Memory", "memory", false, [[5, 11]]],
   ])("an ASCII query: %s", (_name, text, query, caseSensitive, expected) => {
     expect(matchText(text, query, caseSensitive).map((h) => [h.start, h.end])).toEqual(expected);
   });

@@ -216,29 +216,51 @@ function touchesAscii(char: string, caseSensitive: boolean): boolean {
 }
 
 /**
- * For an ASCII query: false when a text that is not all ASCII surely has no hit, which is cheaper to
- * tell than to normalise the text. Every other non-ASCII character normalises to units that are
- * all non-ASCII, so a hit would lie within one stretch of ASCII characters, where normalising is
- * what `asciiHitsOf` does; `touching` remembers the characters already judged.
+ * The hits of an ASCII query in a text that is not all ASCII, found without normalising the whole
+ * text; null when the text has a character that normalises to nothing, a space or ASCII letters.
+ * Every other character normalises to units that are all non-ASCII, so a hit lies within one
+ * stretch of ASCII characters, and such a stretch normalises as `asciiHitsOf` does. `touching`
+ * remembers the characters already judged.
  */
-function mayHaveAsciiHit(text: string, needle: string, caseSensitive: boolean, touching: Map<string, boolean>): boolean {
-  const collapsed = text.replace(ASCII_SPACES, " ");
-  if ((caseSensitive ? collapsed : collapsed.toLowerCase()).includes(needle)) return true;
-  for (const [char] of text.matchAll(NON_ASCII_CHARS)) {
+function mixedTextAsciiHits(
+  text: string,
+  needle: string,
+  caseSensitive: boolean,
+  touching: Map<string, boolean>,
+): TextHit[] | null {
+  // The starts and ends of the characters that are not ASCII, in turn.
+  const bounds: number[] = [];
+  for (const found of text.matchAll(NON_ASCII_CHARS)) {
+    const char = found[0];
     let touches = touching.get(char);
     if (touches === undefined) {
       touches = touchesAscii(char, caseSensitive);
       touching.set(char, touches);
     }
-    if (touches) return true;
+    if (touches) return null;
+    bounds.push(found.index, found.index + char.length);
   }
-  return false;
+  const collapsed = text.replace(ASCII_SPACES, " ");
+  if (!(caseSensitive ? collapsed : collapsed.toLowerCase()).includes(needle)) return [];
+  const hits: TextHit[] = [];
+  let from = 0;
+  for (let k = 0; k <= bounds.length; k += 2) {
+    const to = k < bounds.length ? bounds[k] : text.length;
+    if (to - from >= needle.length) {
+      for (const hit of asciiHitsOf(text.slice(from, to), needle, caseSensitive)) {
+        hits.push({ start: from + hit.start, end: from + hit.end });
+      }
+    }
+    from = bounds[k + 1];
+  }
+  return hits;
 }
 
 function hitsOf(text: string, needle: string, caseSensitive: boolean, touching: Map<string, boolean> | null): TextHit[] {
   if (needle === "" || text === "") return [];
   if (!NOT_ASCII.test(text)) return asciiHitsOf(text, needle, caseSensitive);
-  if (touching !== null && !mayHaveAsciiHit(text, needle, caseSensitive, touching)) return [];
+  const mixed = touching === null ? null : mixedTextAsciiHits(text, needle, caseSensitive, touching);
+  if (mixed !== null) return mixed;
   const haystack = normalizeText(text, caseSensitive);
   const hits: TextHit[] = [];
   let from = 0;
