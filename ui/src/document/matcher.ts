@@ -176,6 +176,14 @@ function asciiHitsOf(text: string, needle: string, caseSensitive: boolean): Text
   const collapsed = text.replace(ASCII_SPACES, " ");
   const folded = caseSensitive ? collapsed : collapsed.toLowerCase();
   const hits: TextHit[] = [];
+  // Of the same length, the texts have no run of two whitespace characters or more: every folded
+  // character sits where the one it came from does.
+  if (collapsed.length === text.length) {
+    for (let at = folded.indexOf(needle); at >= 0; at = folded.indexOf(needle, at + needle.length)) {
+      hits.push({ start: at, end: at + needle.length });
+    }
+    return hits;
+  }
   // `source` is the text offset of the character that gave folded character `produced`.
   let produced = -1;
   let source = -1;
