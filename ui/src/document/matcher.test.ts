@@ -87,6 +87,23 @@ describe("matchText", () => {
     expect(matchText(text, query, caseSensitive).map((h) => [h.start, h.end])).toEqual(expected);
   });
 
+  // Texts that are not all ASCII, searched for an ASCII query: the characters that normalise to
+  // nothing, to a space or to ASCII letters can be part of a hit, the others never are.
+  test.each([
+    ["a dropped mark inside the word", "mem\u064bory", "memory", false, [[0, 7]]],
+    ["a no-break space as the query's space", "one\u00a0two", "one two", false, [[0, 7]]],
+    ["the Kelvin sign lowers to k", "\u212aelvin", "kelvin", false, [[0, 6]]],
+    ["the Kelvin sign stays itself with Match case", "\u212aelvin", "kelvin", true, []],
+    ["offsets after an accented letter", "Café memory", "memory", false, [[5, 11]]],
+    ["an accented letter breaks the word", "mem\u00e9ory", "memory", false, []],
+    ["inside quotation marks, twice", "\u201cMemory\u201d and MEMORY", "memory", false, [[1, 7], [13, 19]]],
+    ["Match case among other characters", "\u00abMemory memory\u00bb", "memory", true, [[8, 14]]],
+    ["whitespace runs between bullets", "\u2022  Memory\t\tcheck \u2022 memory", "memory check", false, [[3, 16]]],
+    ["astral characters before the hit", "\u{1d400}\u{1d401} Memory", "memory", false, [[5, 11]]],
+  ])("an ASCII query: %s", (_name, text, query, caseSensitive, expected) => {
+    expect(matchText(text, query, caseSensitive).map((h) => [h.start, h.end])).toEqual(expected);
+  });
+
   test("plain alef finds every alef form", () => {
     const text = ["\u0623", "\u0625", "\u0622", "\u0671", ALEF].join(" ");
     expect(pieces(text, ALEF)).toEqual(["\u0623", "\u0625", "\u0622", "\u0671", ALEF]);

@@ -176,6 +176,14 @@ function asciiHitsOf(text: string, needle: string, caseSensitive: boolean): Text
   const collapsed = text.replace(ASCII_SPACES, " ");
   const folded = caseSensitive ? collapsed : collapsed.toLowerCase();
   const hits: TextHit[] = [];
+  // Of the same length, the texts have no run of two whitespace characters or more: every folded
+  // character sits where the one it came from does.
+  if (collapsed.length === text.length) {
+    for (let at = folded.indexOf(needle); at >= 0; at = folded.indexOf(needle, at + needle.length)) {
+      hits.push({ start: at, end: at + needle.length });
+    }
+    return hits;
+  }
   // `source` is the text offset of the character that gave folded character `produced`.
   let produced = -1;
   let source = -1;
@@ -201,9 +209,66 @@ function asciiHitsOf(text: string, needle: string, caseSensitive: boolean): Text
   return hits;
 }
 
-function hitsOf(text: string, needle: string, caseSensitive: boolean): TextHit[] {
+const NON_ASCII_CHARS = /[^\0-\x7f]/gu;
+
+/**
+ * Whether normalising this character (a non-ASCII code point) gives no unit at all or an ASCII
+ * one: a space, "ss" for "ß", the letters of a ligature. Only such characters can take part in a
+ * hit of an ASCII query outside the text's ASCII stretches.
+ */
+function touchesAscii(char: string, caseSensitive: boolean): boolean {
+  const folded = normalizeText(char, caseSensitive).text;
+  if (folded === "") return true;
+  for (let k = 0; k < folded.length; k++) if (folded.charCodeAt(k) < 0x80) return true;
+  return false;
+}
+
+/**
+ * The hits of an ASCII query in a text that is not all ASCII, found without normalising the whole
+ * text; null when the text has a character that normalises to nothing, a space or ASCII letters.
+ * Every other character normalises to units that are all non-ASCII, so a hit lies within one
+ * stretch of ASCII characters, and such a stretch normalises as `asciiHitsOf` does. `touching`
+ * remembers the characters already judged.
+ */
+function mixedTextAsciiHits(
+  text: string,
+  needle: string,
+  caseSensitive: boolean,
+  touching: Map<string, boolean>,
+): TextHit[] | null {
+  // The starts and ends of the characters that are not ASCII, in turn.
+  const bounds: number[] = [];
+  for (const found of text.matchAll(NON_ASCII_CHARS)) {
+    const char = found[0];
+    let touches = touching.get(char);
+    if (touches === undefined) {
+      touches = touchesAscii(char, caseSensitive);
+      touching.set(char, touches);
+    }
+    if (touches) return null;
+    bounds.push(found.index, found.index + char.length);
+  }
+  const collapsed = text.replace(ASCII_SPACES, " ");
+  if (!(caseSensitive ? collapsed : collapsed.toLowerCase()).includes(needle)) return [];
+  const hits: TextHit[] = [];
+  let from = 0;
+  for (let k = 0; k <= bounds.length; k += 2) {
+    const to = k < bounds.length ? bounds[k] : text.length;
+    if (to - from >= needle.length) {
+      for (const hit of asciiHitsOf(text.slice(from, to), needle, caseSensitive)) {
+        hits.push({ start: from + hit.start, end: from + hit.end });
+      }
+    }
+    from = bounds[k + 1];
+  }
+  return hits;
+}
+
+function hitsOf(text: string, needle: string, caseSensitive: boolean, touching: Map<string, boolean> | null): TextHit[] {
   if (needle === "" || text === "") return [];
   if (!NOT_ASCII.test(text)) return asciiHitsOf(text, needle, caseSensitive);
+  const mixed = touching === null ? null : mixedTextAsciiHits(text, needle, caseSensitive, touching);
+  if (mixed !== null) return mixed;
   const haystack = normalizeText(text, caseSensitive);
   const hits: TextHit[] = [];
   let from = 0;
@@ -228,7 +293,8 @@ function hitsOf(text: string, needle: string, caseSensitive: boolean): TextHit[]
 /** Builds a matcher for one query, to be applied to many page texts. */
 export function createMatcher(query: string, caseSensitive: boolean): (text: string) => TextHit[] {
   const needle = normalizeQuery(query, caseSensitive);
-  return (text) => hitsOf(text, needle, caseSensitive);
+  const touching = NOT_ASCII.test(needle) ? null : new Map<string, boolean>();
+  return (text) => hitsOf(text, needle, caseSensitive, touching);
 }
 
 /** Every non-overlapping match of the query in the text, left to right. */

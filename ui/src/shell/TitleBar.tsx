@@ -1,7 +1,7 @@
 import { useEffect, useRef, useState, type MouseEvent, type RefObject } from "react";
 import { startMoveWindow, toggleMaximizeWindow } from "../host/window";
-import { initialSearchState } from "../session/searchController";
-import { useOptionalStore, useStore } from "../state/useStore";
+import { initialSearchState, type SearchState } from "../session/searchController";
+import { useOptionalStore, useStore, useStoreValue } from "../state/useStore";
 import * as act from "./actions";
 import { CaptionButtons } from "./CaptionButtons";
 import {
@@ -54,11 +54,14 @@ function dragHandlers(enabled: boolean) {
 
 const NOT_SHOWN = { shown: false } as const;
 
+const isOpen = (state: SearchState) => state.open;
+
 export function TitleBar() {
   const { shell } = useShell();
   const session = useActiveSession();
   const { shown: thumbnails } = useOptionalStore(session?.thumbnailsShown ?? null, NOT_SHOWN);
-  const { open: searchOpen } = useOptionalStore(session?.search.store ?? null, initialSearchState);
+  // Only whether the bar is open: a running search publishes its matches and progress often.
+  const searchOpen = useStoreValue(session?.search.store ?? null, initialSearchState, isOpen);
   const [ref, width] = useWidth<HTMLElement>();
   const { active } = useTabs();
   const ready = session !== null;

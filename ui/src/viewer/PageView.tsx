@@ -38,7 +38,7 @@ import { handleCopy } from "./clipboard";
 import { pageLeft } from "./layout";
 import { inRange } from "./ranges";
 import { parsePosition, type ReadingPosition } from "./readingPosition";
-import { groupMatches, highlightsForPage } from "./searchGroups";
+import { groupMatches, pageHighlights, type TileHighlights } from "./searchGroups";
 import { matchScrollDelta, pageOutsideViewport } from "./searchScroll";
 import { PageTile, type PageLayerContext } from "./PageTile";
 import { ViewModel, type ScrollSurface, type ViewPage } from "./viewModel";
@@ -162,7 +162,18 @@ export function PageView(props: PageViewProps) {
 
   // Search: go to the current match's page when it is out of sight, then, once its tile shows the
   // highlight, bring the highlight well into view. Both happen once per navSeq.
-  const groups = useMemo(() => groupMatches(search.matches), [search.matches]);
+  // Each publication of a running search brings a longer list: pages already found keep their
+  // entries, and a render for progress alone gives every tile the same highlights as before.
+  const lastGroups = useRef<ReadonlyMap<number, TileHighlights> | undefined>(undefined);
+  const groups = useMemo(() => {
+    const next = groupMatches(search.matches, lastGroups.current);
+    lastGroups.current = next;
+    return next;
+  }, [search.matches]);
+  const highlights = useMemo(
+    () => pageHighlights(groups, search.matches, search.current, search.navSeq),
+    [groups, search.matches, search.current, search.navSeq],
+  );
   const wentToPage = useRef(0);
   const scrolledToMatch = useRef(0);
   useEffect(() => {
@@ -216,7 +227,7 @@ export function PageView(props: PageViewProps) {
           darkPages={darkPages}
           hideMarkup={hideMarkup}
           hidden={hiddenAnnotations?.get(page.id)}
-          highlights={highlightsForPage(groups, search.matches, i + 1, search.current, search.navSeq)}
+          highlights={highlights.get(i + 1) ?? null}
           onCurrentMatch={onCurrentMatch}
           onPictureSettled={pictureSettled ? undefined : onPictureSettled}
           renderLayers={renderPageLayers}
