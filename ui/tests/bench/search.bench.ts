@@ -150,13 +150,12 @@ async function firstAndReopened(of: string, word: string, between?: (run: number
 
 /**
  * What the searches with the text kept are judged against: the first search of the same file, or,
- * where the text is often read before the word is typed (so the first search measures little more
- * than the matching), pdftotext piped into grep in the same run.
+ * when that first search was quicker than pdftotext piped into grep in the same run (its text had
+ * been read before the word was typed, so it measured little more than the matching),
+ * pdftotext|grep itself.
  */
-type KeptBasis = "first" | "pdftotext";
-
-function keptTarget(basis: KeptBasis, firstMedian: number, toolMedian: number): Target {
-  return basis === "first"
+function keptTarget(firstMedian: number, toolMedian: number): Target {
+  return firstMedian >= toolMedian
     ? { compare: "<=", limit: firstMedian / 10, basis: "1/10 of first" }
     : { compare: "<=", limit: toolMedian / 10, basis: "1/10 of pdftotext|grep, the first being too quick to judge by" };
 }
@@ -167,7 +166,6 @@ function reportRuns(
   word: string,
   runs: Runs,
   firstLimit: number,
-  keptBasis: KeptBasis,
 ): void {
   const toolMedian = median(runs.tool);
   const firstMedian = median(runs.first.map((t) => t.wholeMs));
@@ -195,7 +193,7 @@ function reportRuns(
     name: `${prefix}_whole_reopened_ms`,
     samples: runs.reopened.map((t) => t.wholeMs),
     beside: { first: firstMedian, pdftotext: toolMedian },
-    target: keptTarget(keptBasis, firstMedian, toolMedian),
+    target: keptTarget(firstMedian, toolMedian),
     note: `${total(runs.reopened[0].count)} matches after closing the file and opening it again`,
   });
 }
@@ -216,14 +214,14 @@ it("searches a generated 2000-page file", async () => {
     target: { compare: "<", limit: 150 },
     note: "from Enter, reading page 1",
   });
-  reportRuns("search", `${PAGES} generated pages`, FIRST_WORD, runs, 4, "pdftotext");
+  reportRuns("search", `${PAGES} generated pages`, FIRST_WORD, runs, 4);
   const firstMedian = median(runs.first.map((t) => t.wholeMs));
   const toolMedian = median(runs.tool);
   report({
     name: "search_whole_second_ms",
     samples: second,
     beside: { first: firstMedian, pdftotext: toolMedian },
-    target: keptTarget("pdftotext", firstMedian, toolMedian),
+    target: keptTarget(firstMedian, toolMedian),
     note: `"${SECOND_WORD}" in the same tab, text kept`,
   });
 });
@@ -236,6 +234,6 @@ it("searches real manuals", async () => {
       reportNote(`${prefix}: not measured, ${manual.source} is not installed`);
       continue;
     }
-    reportRuns(prefix, `the ${manual.label}`, manual.word, await firstAndReopened(name, manual.word), 2, "first");
+    reportRuns(prefix, `the ${manual.label}`, manual.word, await firstAndReopened(name, manual.word), 2);
   }
 });
