@@ -160,7 +160,9 @@ describe("page text", () => {
           return lease;
         },
       });
-      await e.open(k.recordingSource(await k.fixture("many-300.pdf")));
+      // Reads answer without a timer: the helper's own opening reads the file first, and a timer
+      // there would let the document's first batch come back before the helper is asked for.
+      await e.open(k.recordingSource(await k.fixture("many-300.pdf"), undefined, { answerAtOnce: true }));
       if (waits) await e.getTextContent(300);
       else await e.renderPage(1, 0.5, document.createElement("canvas")).promise;
       await e.whenTextRead();

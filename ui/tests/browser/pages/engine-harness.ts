@@ -19,10 +19,14 @@ async function fixture(name: string): Promise<Uint8Array> {
   return new Uint8Array(await response.arrayBuffer());
 }
 
-/** A source over bytes that records every range read and can be told to fail some of them. */
+/**
+ * A source over bytes that records every range read and can be told to fail some of them. Reads
+ * answer after a timer, as a file's would, unless `answerAtOnce` is set.
+ */
 function recordingSource(
   bytes: Uint8Array,
   fail: (start: number, end: number) => boolean = () => false,
+  { answerAtOnce = false }: { answerAtOnce?: boolean } = {},
 ): FileSource & { reads: [number, number][] } {
   const reads: [number, number][] = [];
   return {
@@ -32,7 +36,7 @@ function recordingSource(
     reads,
     async readRange(start, end) {
       reads.push([start, end]);
-      await new Promise((r) => setTimeout(r, 0));
+      if (!answerAtOnce) await new Promise((r) => setTimeout(r, 0));
       if (fail(start, end)) throw new Error(`Read failed at ${start}`);
       return bytes.slice(start, end);
     },
