@@ -181,6 +181,35 @@ describe("tiles", () => {
     await expect.poll(() => inPage<number[]>(page, "return t.engine.updates;")).toContain(2 * 4 / 3);
   });
 
+  test("a page casts its shadow outside its edges and none over itself", async () => {
+    // Held, so the tile shows its own white background, not a picture over it.
+    const page = await open("pages=1&holdRenders=1");
+    await expect.poll(() => inPage<number>(page, "return t.engine.renders.length;")).toBe(1);
+    const box = await page.$eval('.page-tile[data-page="1"]', (el) => el.getBoundingClientRect().toJSON() as DOMRect);
+    const shot = await page.screenshot();
+    const pixel = (x: number, y: number) =>
+      page.evaluate(
+        async ({ png, x, y }) => {
+          const bitmap = await createImageBitmap(new Blob([new Uint8Array(png)], { type: "image/png" }));
+          const context = new OffscreenCanvas(bitmap.width, bitmap.height).getContext("2d")!;
+          context.drawImage(bitmap, 0, 0);
+          return [...context.getImageData(x, y, 1, 1).data.slice(0, 3)];
+        },
+        { png: [...shot], x: Math.round(x), y: Math.round(y) },
+      );
+    const middle = box.top + box.height / 2;
+    // The view's background is (232, 232, 234); the shadow is black at alpha 28/255 just left of
+    // the page's edge (232 * 227 / 255 = 206.5, 234 * 227 / 255 = 208.3) and 14/255 just above it
+    // (232 * 241 / 255 = 219.3, 234 * 241 / 255 = 221.2), weaker above since it falls downwards.
+    const near = (got: number[], want: number[]) => got.forEach((v, i) => expect(Math.abs(v - want[i])).toBeLessThanOrEqual(1));
+    near(await pixel(box.left - 1, middle), [206.5, 206.5, 208.3]);
+    near(await pixel(box.left + box.width / 2, box.top - 1), [219.3, 219.3, 221.2]);
+    expect(await pixel(box.left - 24, middle)).toEqual([232, 232, 234]);
+    // Nothing darkens the page itself along its edge.
+    expect(await pixel(box.left + 1, middle)).toEqual([255, 255, 255]);
+    expect(await pixel(box.left + box.width / 2, box.top + 1)).toEqual([255, 255, 255]);
+  });
+
   test("a canvas is hidden until its picture is ready, then fades in over 120 ms counted from that moment", async () => {
     const page = await open("pages=1&holdRenders=1");
     await expect.poll(() => inPage<number>(page, "return t.engine.renders.length;")).toBe(1);
