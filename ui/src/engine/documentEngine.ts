@@ -633,8 +633,11 @@ export class DocumentEngine implements EngineApi {
   }
 
   renderTextLayer(n: number, scale: number, container: HTMLElement, extraRotation = 0): TextLayerTask {
+    // The first picture's frame comes first: a layer built as soon as its text arrives would put
+    // its elements' style and layout into that frame.
+    const first = this.#firstDrawing;
     return buildTextLayer({
-      load: () => Promise.all([this.getPage(n), this.getTextDetails(n)]),
+      load: async () => (await Promise.all([Promise.all([this.getPage(n), this.getTextDetails(n)]), first]))[0],
       scale,
       container,
       extraRotation,

@@ -255,6 +255,39 @@ describe("rendering", () => {
     expect(result).toEqual({ outcome: "drawn", others: [true, true, true], again: "loaded" });
   });
 
+  test("the first drawn page's text layer is built after the frame that shows its picture", async () => {
+    const order = await page.evaluate(async () => {
+      const e = await window.korvia.openFixture("hello-world.pdf");
+      // Frames come only when the test lets them.
+      const frames: FrameRequestCallback[] = [];
+      const requestFrame = window.requestAnimationFrame;
+      window.requestAnimationFrame = (callback) => frames.push(callback);
+      const order: string[] = [];
+      try {
+        await e.renderPage(1, 1, document.createElement("canvas")).promise;
+        const container = document.createElement("div");
+        document.body.append(container);
+        new MutationObserver((_, observer) => {
+          observer.disconnect();
+          order.push("built");
+        }).observe(container, { childList: true });
+        const task = e.renderTextLayer(1, 1, container);
+        // The text has come, and a task has passed in which a layer not held back would be built.
+        await e.getTextDetails(1);
+        await new Promise((resolve) => setTimeout(resolve, 0));
+        order.push("frame");
+        for (const callback of frames.splice(0)) callback(performance.now());
+        await task.promise;
+        container.remove();
+      } finally {
+        window.requestAnimationFrame = requestFrame;
+        await e.close();
+      }
+      return order;
+    });
+    expect(order).toEqual(["frame", "built"]);
+  });
+
   test("render failures other than cancelling reach the caller", async () => {
     const outcome = await page.evaluate(async () => {
       const e = await window.korvia.openFixture("broken-page.pdf");
