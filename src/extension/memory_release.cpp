@@ -9,7 +9,6 @@ MemoryRelease find_memory_release(const char* handler_symbol, const char* releas
   found.handler = reinterpret_cast<void* (*)()>(dlsym(RTLD_DEFAULT, handler_symbol));
   found.release =
       reinterpret_cast<void (*)(void*, bool, bool)>(dlsym(RTLD_DEFAULT, release_symbol));
-  if (!found.available()) return {};
   return found;
 }
 
