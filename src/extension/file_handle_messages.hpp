@@ -16,6 +16,7 @@ inline constexpr std::string_view kCloseMessage = "korvia.file-handle.close";
 // The functions the extension puts in the page's main world.
 inline constexpr char kReadIntoName[] = "readInto";
 inline constexpr char kWriteFromName[] = "writeFrom";
+inline constexpr char kReleaseMemoryName[] = "releaseMemory";
 // Only the UI layer's own documents get the function.
 inline constexpr std::string_view kUiPrefix = "korvia://localhost/";
 

@@ -2,6 +2,8 @@
 // user message; this keeps it under the host's handle and gives the page's main world
 // `readInto(handle, offset, target)`, which reads straight into a Uint8Array the page owns, and
 // `writeFrom(handle, offset, source)`, which writes a Uint8Array of the page into a save buffer.
+// Where the engine offers it, the page also gets `releaseMemory()`, which asks WebKit to give back
+// what it can once the web process is idle.
 
 #include <gio/gunixfdlist.h>
 #include <webkit/webkit-web-process-extension.h>
@@ -16,6 +18,7 @@
 #include "base/glib_ptr.hpp"
 #include "extension/file_handle_messages.hpp"
 #include "extension/handle_table.hpp"
+#include "extension/memory_release.hpp"
 
 namespace korvia::extension {
 namespace {
@@ -66,6 +69,11 @@ class RecentArguments {
 RecentArguments& recent_arguments() {
   static RecentArguments recent;
   return recent;
+}
+
+ReleaseRequests& releases() {
+  static ReleaseRequests requests(find_memory_release());
+  return requests;
 }
 
 void reply_empty(WebKitUserMessage* message) {
@@ -161,6 +169,16 @@ double write_from(JSCValue* handle, JSCValue* offset, JSCValue* source, gpointer
   return answer(table().write_from(a.handle, a.offset, a.data, a.length));
 }
 
+// Takes no arguments, so that a call meant for something else fails loudly instead of releasing.
+gboolean release_memory(GPtrArray* arguments, gpointer) {
+  if (arguments != nullptr && arguments->len != 0) {
+    jsc_context_throw(jsc_context_get_current(),
+                      (std::string(kReleaseMemoryName) + ": takes no arguments").c_str());
+    return FALSE;
+  }
+  return releases().request() ? TRUE : FALSE;
+}
+
 bool is_ui_document(WebKitFrame* frame) {
   const char* uri = webkit_frame_get_uri(frame);
   return uri != nullptr && std::string_view(uri).substr(0, kUiPrefix.size()) == kUiPrefix;
@@ -170,6 +188,7 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage*, WebKitFr
                               gpointer) {
   if (!webkit_frame_is_main_frame(frame)) return;
   recent_arguments().drop();
+  releases().cancel();
   if (!is_ui_document(frame)) return;
   JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
   const auto install = [context](const char* name, GCallback callback) {
@@ -181,6 +200,12 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage*, WebKitFr
   };
   install(kReadIntoName, G_CALLBACK(read_into));
   install(kWriteFromName, G_CALLBACK(write_from));
+  if (releases().available()) {
+    JSCValue* function = jsc_value_new_function_variadic(
+        context, kReleaseMemoryName, G_CALLBACK(release_memory), nullptr, nullptr, G_TYPE_BOOLEAN);
+    jsc_context_set_value(context, kReleaseMemoryName, function);
+    g_object_unref(function);
+  }
   g_object_unref(context);
 }
 

@@ -36,7 +36,8 @@ import { markOnce } from "../state/launchMarks";
 import { useStore } from "../state/useStore";
 import { handleCopy } from "./clipboard";
 import { pageLeft } from "./layout";
-import { inRange } from "./ranges";
+import { IdleRelease, pageReleaseMemory } from "./idleRelease";
+import { inRange, pagesLeaving, type PageRange } from "./ranges";
 import { parsePosition, type ReadingPosition } from "./readingPosition";
 import { groupMatches, pageHighlights, type TileHighlights } from "./searchGroups";
 import { matchScrollDelta, pageOutsideViewport } from "./searchScroll";
@@ -100,6 +101,11 @@ export function PageView(props: PageViewProps) {
   const hideMarkup = useStore(session.hideMarkup).hidden;
   const darkPages = useStore(session.darkPages).on;
   const search = useStore(session.search.store);
+  const [idleRelease] = useState(() => {
+    const release = pageReleaseMemory();
+    return release ? new IdleRelease(release) : null;
+  });
+  useEffect(() => () => idleRelease?.stop(), [idleRelease]);
 
   // Layout, restore and listeners, all before the first paint.
   useLayoutEffect(() => {
@@ -113,7 +119,10 @@ export function PageView(props: PageViewProps) {
 
     const resizes = new ResizeObserver(() => model.resize(scroller.clientWidth, scroller.clientHeight));
     resizes.observe(scroller);
-    const onScroll = () => model.scrolled();
+    const onScroll = () => {
+      model.scrolled();
+      idleRelease?.active();
+    };
     const onWheel = (event: WheelEvent) => {
       if (!event.ctrlKey && !event.metaKey) return;
       event.preventDefault();
@@ -158,7 +167,7 @@ export function PageView(props: PageViewProps) {
       session.viewer.clear(controller);
       model.detach();
     };
-  }, [model, doc, session]);
+  }, [model, doc, session, idleRelease]);
 
   // Search: go to the current match's page when it is out of sight, then, once its tile shows the
   // highlight, bring the highlight well into view. Both happen once per navSeq.
@@ -207,9 +216,16 @@ export function PageView(props: PageViewProps) {
   const onPictureSettled = useCallback(() => setPictureSettled(true), []);
 
   const { layout, ranges, pages } = snapshot;
+  const tiled = ranges && (pictureSettled ? ranges.mounted : ranges.visible);
+  const lastTiled = useRef<PageRange | null>(null);
+  useEffect(() => {
+    if (!tiled) return;
+    if (lastTiled.current) idleRelease?.dropped(pagesLeaving(lastTiled.current, tiled));
+    lastTiled.current = tiled;
+  }, [idleRelease, tiled]);
+
   const tiles: ReactNode[] = [];
-  if (ranges) {
-    const tiled = pictureSettled ? ranges.mounted : ranges.visible;
+  if (tiled) {
     for (let i = tiled.first; i <= tiled.last; i++) {
       const page = pages[i];
       tiles.push(

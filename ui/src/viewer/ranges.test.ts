@@ -1,6 +1,6 @@
 import { describe, expect, test } from "vitest";
 import { computeLayout } from "./layout";
-import { computeRanges, currentPageIn, pageAtY } from "./ranges";
+import { computeRanges, currentPageIn, pageAtY, pagesLeaving } from "./ranges";
 
 // Ten pages 300 px high at zoom 0.5625 (400 pt): tops 24, 340, 656, ... (316 apart).
 const layout = computeLayout(Array.from({ length: 10 }, () => ({ width: 400, height: 400 })), 0.5625, 800);
@@ -49,4 +49,19 @@ describe("ranges", () => {
   });
 
   test("no pages: no ranges", () => expect(computeRanges(computeLayout([], 1, 100), 0, 100)).toBeNull());
+});
+
+describe("pages leaving a range", () => {
+  test.each([
+    ["the same range", [3, 7], [3, 7], 0],
+    ["moved down by two", [3, 7], [5, 9], 2],
+    ["moved up by one", [3, 7], [2, 6], 1],
+    ["jumped far away", [3, 7], [100, 104], 5],
+    ["grew on both sides", [3, 7], [1, 9], 0],
+    ["shrank to its middle", [3, 7], [5, 5], 4],
+    ["from nothing", [0, -1], [0, 4], 0],
+    ["to nothing", [3, 7], [0, -1], 5],
+  ])("%s", (_name, [a, b], [c, d], leaving) => {
+    expect(pagesLeaving({ first: a, last: b }, { first: c, last: d })).toBe(leaving);
+  });
 });

@@ -74,3 +74,10 @@ export function computeRanges(layout: PageLayout, scrollTop: number, viewportHei
 export function inRange(range: PageRange, index: number): boolean {
   return index >= range.first && index <= range.last;
 }
+
+/** How many pages of `previous` are not in `next` (a range whose last is before its first is empty). */
+export function pagesLeaving(previous: PageRange, next: PageRange): number {
+  const size = Math.max(0, previous.last - previous.first + 1);
+  const kept = Math.min(previous.last, next.last) - Math.max(previous.first, next.first) + 1;
+  return size - Math.max(0, Math.min(size, kept));
+}

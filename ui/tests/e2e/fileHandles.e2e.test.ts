@@ -114,6 +114,20 @@ describe("with the extension", () => {
     ]);
   });
 
+  it("takes a request to give memory back, and refuses one with arguments", async () => {
+    const asked = await app.exec<{ errors: string[]; scheduled: unknown }>(`
+      const errors = [() => releaseMemory(1), () => releaseMemory(undefined)].map((call) => {
+        try { call(); return "no error"; } catch (e) { return String(e.message); }
+      });
+      return { errors, scheduled: releaseMemory() };`);
+    expect(asked).toEqual({
+      errors: ["releaseMemory: takes no arguments", "releaseMemory: takes no arguments"],
+      scheduled: true,
+    });
+    // The page goes on working after the release has run.
+    expect(await pageText(app, 1, 30000)).toBe("Hello World");
+  });
+
   it("saves through a save buffer the page writes into, which goes away with the save", async () => {
     const target = join(work, "handle-target.pdf");
     copyFileSync(join(repoRoot, "ui/tests/fixtures/hello-world.pdf"), target);
@@ -224,7 +238,9 @@ describe("without the extension", () => {
   });
 
   it("opens and draws the file through the channel", async () => {
-    expect(await app.exec<string>(`return typeof readInto + " " + typeof writeFrom;`)).toBe("undefined undefined");
+    expect(await app.exec<string>(`return [typeof readInto, typeof writeFrom, typeof releaseMemory].join(" ");`)).toBe(
+      "undefined undefined undefined",
+    );
     expect(await pageText(app, 1, 30000)).toBe("Hello World");
     expect(webProcessDescriptorsOf(app, "plain-hello.pdf")).toBe(0);
   });
