@@ -8,6 +8,7 @@
 #include "printing/print_worker.hpp"
 #include "window/bench_log.hpp"
 #include "window/render_node.hpp"
+#include "window/script_engine.hpp"
 
 extern "C" const char korvia_ui_bundle_start[];
 extern "C" const char korvia_ui_bundle_end[];
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
   // The web view reads the same answer (see MainWindow), so the folder is read once.
   const bool gpu = korvia::window::has_render_node();
   if (!gpu) korvia::window::prefer_software_drawing();
+  korvia::window::limit_script_optimisation();
   if (!register_ui_bundle()) return 1;
   return korvia::run_process(argc, argv, gpu);
 }

@@ -185,7 +185,6 @@ export class DocumentEngine implements EngineApi {
   #password: string | undefined;
   /** The second opening of the document that reads part of the text, while the pass runs. */
   #helperTask: PDFDocumentLoadingTask | null = null;
-  #helperWanted = false;
   #helperLease: WorkerLease | null = null;
   readonly #helperWorker: () => WorkerLease;
   readonly #idle: WhenIdle;
@@ -519,7 +518,6 @@ export class DocumentEngine implements EngineApi {
     this.#startTextPass();
     const pass = this.#pass;
     if (pass && !pass.stopped) {
-      this.#wantTextHelper(this.#openDoc(), pass);
       try {
         return await pass.text(n);
       } catch {
@@ -543,17 +541,15 @@ export class DocumentEngine implements EngineApi {
     const texts = this.#texts;
     if (!texts || this.#pass || texts.complete) return;
     const doc = this.#openDoc() as PDFDocumentProxy & PageTextsDocument;
-    this.#helperWanted = doc.numPages >= TEXT_HELPER_MIN_PAGES;
-    const pass = new TextPass(texts, async (pages) => {
-      // The helper's start (its script, its own opening of the document, its reads) would compete
-      // with page 1 and the first pages asked for: it begins once a batch has come back, or as soon
-      // as someone waits for a page (a search), when the whole text is wanted soon.
-      const read = await this.#readTexts((indices) => doc.korviaPageTexts(indices, true), pages);
-      this.#wantTextHelper(doc, pass);
-      return read;
-    });
+    const pass = new TextPass(texts, (pages) =>
+      this.#readTexts((indices) => doc.korviaPageTexts(indices, true), pages),
+    );
     this.#pass = pass;
     pass.start();
+    // The helper starts with the pass (once the first picture has reached the screen, or a search
+    // asked first), so that its start (its script, compiling the engine's code, its own opening
+    // of the document) is mostly over by the time someone searches.
+    if (doc.numPages >= TEXT_HELPER_MIN_PAGES) this.#openTextHelper(doc, pass);
   }
 
   /** Page texts read through `read`; a batch is work the document's clean-up waits for. */
@@ -572,12 +568,6 @@ export class DocumentEngine implements EngineApi {
     } finally {
       this.#idle.end();
     }
-  }
-
-  #wantTextHelper(doc: PDFDocumentProxy, pass: TextPass): void {
-    if (!this.#helperWanted || pass.stopped || this.#doc !== doc) return;
-    this.#helperWanted = false;
-    this.#openTextHelper(doc, pass);
   }
 
   /**

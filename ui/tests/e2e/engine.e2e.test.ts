@@ -2,10 +2,11 @@
 // host's stat_file/read_file_range, page 1 is rendered and its text reaches the selectable overlay
 // and search. The fixture's page 1 has a gap between "Hello" and "World", page 2 has the two words
 // touching; the pages' overlays can fill in either order, so each is read from its own tile.
-import { copyFileSync, mkdtempSync, rmSync } from "node:fs";
+import { copyFileSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, expect, it } from "vitest";
+import { webProcessPid } from "../bench/app";
 import { repoRoot, startApp, waitFor, type RunningApp } from "./harness";
 import { focusDocument, pageText, press, typeText, waitForDocument } from "./reading-support";
 
@@ -75,4 +76,9 @@ it("finds the two words with their space on page 1 only", async () => {
   expect(found.count).toBe("1 of 1");
   expect(found.pages).toEqual(["1"]);
   expect(found.text).toEqual(["Hello", " ", "World"]);
+});
+
+it("runs the web process without the script engine's top tier, as the host set it up", () => {
+  const environment = readFileSync(`/proc/${webProcessPid(app)}/environ`, "utf8").split("\0");
+  expect(environment).toContain("JSC_useFTLJIT=false");
 });

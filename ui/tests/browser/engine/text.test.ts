@@ -140,7 +140,7 @@ describe("page text", () => {
   });
 
   test.each([
-    { name: "starts once the first batch has come back and ends with the pass", fails: false, waits: false },
+    { name: "starts with the background pass, once, and ends with the pass", fails: false, waits: false },
     { name: "starts at once when a page's text is waited for", fails: false, waits: true },
     { name: "that cannot start leaves every page to the document", fails: true, waits: false },
   ])("the second text worker $name", async ({ fails, waits }) => {
@@ -183,12 +183,45 @@ describe("page text", () => {
     }, { fails, waits });
     expect(result).toEqual({
       asked: 1,
-      // What the document had read when the helper was asked for: nothing when a page was waited for.
-      readBefore: !waits,
+      // What the document had read when the helper was asked for: nothing, the helper starting
+      // with the pass, whether a picture or a page waited for started it.
+      readBefore: false,
       workers: fails ? 0 : 1,
       ended: true,
       texts: Array.from({ length: 300 }, (_, i) => `Page ${i + 1} of 300\n`),
     });
+  });
+
+  test("the second text worker ends when the document closes while its pass runs", async () => {
+    await serveFixture(page, "many-300.pdf", manyPageFile(300));
+    const result = await page.evaluate(async () => {
+      const k = window.korvia;
+      const texts = new k.TextStore();
+      const workers: { destroyed: boolean }[] = [];
+      const e = k.createDocumentEngine({
+        texts,
+        textHelper: () => {
+          const lease = k.leaseTextHelperWorker();
+          workers.push(lease.worker);
+          return lease;
+        },
+      });
+      await e.open(k.recordingSource(await k.fixture("many-300.pdf")));
+      await e.renderPage(1, 0.5, document.createElement("canvas")).promise;
+      for (let waited = 0; workers.length === 0 && waited < 10000; waited += 5) {
+        await new Promise((r) => setTimeout(r, 5));
+      }
+      let passOver = false;
+      void e.whenTextRead().then(() => (passOver = true));
+      await new Promise((r) => setTimeout(r, 0));
+      const runningAtClose = !passOver;
+      await e.close();
+      for (let waited = 0; workers.some((w) => !w.destroyed) && waited < 10000; waited += 20) {
+        await new Promise((r) => setTimeout(r, 20));
+      }
+      return { workers: workers.length, runningAtClose, ended: workers.every((w) => w.destroyed) };
+    });
+    expect(result).toEqual({ workers: 1, runningAtClose: true, ended: true });
   });
 
   test("batches sent to one opening at once come back in the order they were sent", async () => {
