@@ -191,20 +191,20 @@ void on_window_object_cleared(WebKitScriptWorld* world, WebKitWebPage*, WebKitFr
   releases().cancel();
   if (!is_ui_document(frame)) return;
   JSCContext* context = webkit_frame_get_js_context_for_script_world(frame, world);
-  const auto install = [context](const char* name, GCallback callback) {
-    JSCValue* function =
-        jsc_value_new_function(context, name, callback, nullptr, nullptr, G_TYPE_DOUBLE, 3,
-                               JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE);
-    jsc_context_set_value(context, name, function);
-    g_object_unref(function);
+  const auto install = [context](const char* name, JSCValue* function) {
+    const GObjectPtr<JSCValue> owned(function);
+    jsc_context_set_value(context, name, owned.get());
   };
-  install(kReadIntoName, G_CALLBACK(read_into));
-  install(kWriteFromName, G_CALLBACK(write_from));
+  const auto install_transfer = [context, &install](const char* name, GCallback callback) {
+    install(name, jsc_value_new_function(context, name, callback, nullptr, nullptr, G_TYPE_DOUBLE,
+                                         3, JSC_TYPE_VALUE, JSC_TYPE_VALUE, JSC_TYPE_VALUE));
+  };
+  install_transfer(kReadIntoName, G_CALLBACK(read_into));
+  install_transfer(kWriteFromName, G_CALLBACK(write_from));
   if (releases().available()) {
-    JSCValue* function = jsc_value_new_function_variadic(
-        context, kReleaseMemoryName, G_CALLBACK(release_memory), nullptr, nullptr, G_TYPE_BOOLEAN);
-    jsc_context_set_value(context, kReleaseMemoryName, function);
-    g_object_unref(function);
+    install(kReleaseMemoryName,
+            jsc_value_new_function_variadic(context, kReleaseMemoryName, G_CALLBACK(release_memory),
+                                            nullptr, nullptr, G_TYPE_BOOLEAN));
   }
   g_object_unref(context);
 }

@@ -2,7 +2,7 @@
 // leaves its tile, canvas and text runs behind, and WebKit keeps much of that (garbage the script
 // engine collects fully only rarely, caches of text and layout) until it is told to release
 // memory: a long reading grew the web process by tens of MiB per pass over a long document.
-import type { Timers } from "./tileTiming";
+import { realTimer, WhenIdle, type IdleTimer } from "../engine/whenIdle";
 
 /** The web process extension's `releaseMemory()`: true when a release was scheduled. */
 export type ReleaseMemory = () => boolean;
@@ -21,43 +21,35 @@ export const IDLE_RELEASE_QUIET_MS = 1000;
 /** Pages that left the view since the last release before another is worth its pause. */
 export const IDLE_RELEASE_MIN_PAGES = 60;
 
-const realTimers: Timers = {
-  setTimeout: (callback, ms) => setTimeout(callback, ms),
-  clearTimeout: (handle) => clearTimeout(handle as ReturnType<typeof setTimeout>),
-};
-
 export class IdleRelease {
   #dropped = 0;
-  #timer: unknown = null;
+  readonly #quiet: WhenIdle;
 
-  constructor(
-    private readonly release: ReleaseMemory,
-    private readonly timers: Timers = realTimers,
-  ) {}
+  constructor(release: ReleaseMemory, timer: IdleTimer = realTimer) {
+    this.#quiet = new WhenIdle(
+      () => {
+        this.#dropped = 0;
+        release();
+      },
+      IDLE_RELEASE_QUIET_MS,
+      timer,
+    );
+  }
 
   /** `count` pages left the view. */
   dropped(count: number): void {
     if (count <= 0) return;
     this.#dropped += count;
-    if (this.#dropped >= IDLE_RELEASE_MIN_PAGES) this.#restart();
+    if (this.#dropped >= IDLE_RELEASE_MIN_PAGES) this.#quiet.touch();
   }
 
-  /** The reader scrolled: a release waits for the next pause. */
+  /** The reader scrolled: a release that is due waits for the next pause. */
   active(): void {
-    if (this.#timer !== null) this.#restart();
+    if (this.#dropped >= IDLE_RELEASE_MIN_PAGES) this.#quiet.touch();
   }
 
   stop(): void {
-    if (this.#timer !== null) this.timers.clearTimeout(this.#timer);
-    this.#timer = null;
-  }
-
-  #restart(): void {
-    this.stop();
-    this.#timer = this.timers.setTimeout(() => {
-      this.#timer = null;
-      this.#dropped = 0;
-      this.release();
-    }, IDLE_RELEASE_QUIET_MS);
+    this.#dropped = 0;
+    this.#quiet.cancel();
   }
 }
