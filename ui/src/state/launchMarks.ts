@@ -2,11 +2,12 @@
 // marked once per run (the first document's steps are the launch's), so reopening documents adds
 // nothing. The launch benchmark reads them from the console (see logLaunchMarks).
 
-const PREFIX = "korvia-";
+/** The prefix of the UI's own performance marks. */
+export const LAUNCH_MARK_PREFIX = "korvia-";
 
 /** Marks `name` the first time it is reached in this run. */
 export function markOnce(name: string): void {
-  const full = PREFIX + name;
+  const full = LAUNCH_MARK_PREFIX + name;
   if (typeof performance === "undefined" || typeof performance.mark !== "function") return;
   if (marked(full)) return;
   performance.mark(full);
@@ -14,13 +15,13 @@ export function markOnce(name: string): void {
 
 /** Marks `name` at the first animation frame after now: the frame that shows what was just drawn. */
 export function markNextFrame(name: string): void {
-  if (typeof requestAnimationFrame !== "function" || marked(PREFIX + name)) return;
+  if (typeof requestAnimationFrame !== "function" || marked(LAUNCH_MARK_PREFIX + name)) return;
   requestAnimationFrame(() => markOnce(name));
 }
 
 /** Marks `name` at `startTime` (performance.now()'s clock), the first time it is reached. */
 function markOnceAt(name: string, startTime: number): void {
-  const full = PREFIX + name;
+  const full = LAUNCH_MARK_PREFIX + name;
   if (typeof performance === "undefined" || typeof performance.mark !== "function" || marked(full)) return;
   performance.mark(full, { startTime });
 }
@@ -53,9 +54,9 @@ export function logLaunchMarks(write: (line: string) => void = (line) => console
   if (typeof PerformanceObserver === "undefined") return;
   const observer = new PerformanceObserver((list) => {
     for (const entry of list.getEntries()) {
-      if (!entry.name.startsWith(PREFIX)) continue;
+      if (!entry.name.startsWith(LAUNCH_MARK_PREFIX)) continue;
       const us = Math.round((performance.timeOrigin + entry.startTime) * 1000);
-      write(`korvia-bench mark ${us} ${entry.name.slice(PREFIX.length)}`);
+      write(`korvia-bench mark ${us} ${entry.name.slice(LAUNCH_MARK_PREFIX.length)}`);
     }
   });
   observer.observe({ type: "mark", buffered: true });

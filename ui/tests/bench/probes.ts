@@ -4,10 +4,8 @@
 // (performance.timeOrigin + performance.now()), so they compare with process start times.
 
 import type { RunningApp } from "../e2e/harness";
+import { LAUNCH_MARK_PREFIX } from "../../src/state/launchMarks";
 import { focusWindow, press } from "./keyboard";
-
-/** The prefix of the UI's own performance marks (see ui/src/state/launchMarks.ts). */
-const MARK_PREFIX = "korvia-";
 
 /** A canvas of page 1 that holds a finished picture. */
 export const PAGE_ONE_DRAWN = '.page-tile[data-page="1"] canvas.page-canvas.shown';
@@ -93,7 +91,7 @@ export async function armProbes(app: RunningApp): Promise<void> {
     bench.reads = [];
     // The UI marks each step once; with the marks gone, the next document marks its own steps.
     for (const mark of performance.getEntriesByType("mark")) {
-      if (mark.name.startsWith(${JSON.stringify(MARK_PREFIX)})) performance.clearMarks(mark.name);
+      if (mark.name.startsWith(${JSON.stringify(LAUNCH_MARK_PREFIX)})) performance.clearMarks(mark.name);
     }`);
 }
 
@@ -138,8 +136,8 @@ export async function waitFirstPage(
        .reduce((sum, read) => sum + read.bytes, 0);
      const marks = {};
      for (const mark of performance.getEntriesByType("mark")) {
-       if (mark.name.startsWith(${JSON.stringify(MARK_PREFIX)})) {
-         marks[mark.name.slice(${MARK_PREFIX.length})] = performance.timeOrigin + mark.startTime;
+       if (mark.name.startsWith(${JSON.stringify(LAUNCH_MARK_PREFIX)})) {
+         marks[mark.name.slice(${LAUNCH_MARK_PREFIX.length})] = performance.timeOrigin + mark.startTime;
        }
      }
      return { openAt: bench.openAt, drawnAt: drawnAt(),
