@@ -126,6 +126,31 @@ export function xrefFormFile(form: XRefForm): string {
   return path;
 }
 
+/** How a damaged or unusual copy of an n-page document from manyPageFile differs from it. */
+export type ManyPageDamage = "page 1 offset wrong" | "short table line" | "kids with a comment" | "count one short";
+
+/**
+ * A copy of an n-page document (each page "Page k of n") with one damage: the table entry of page
+ * 1's dictionary pointing into the header; one table line a byte short (the reading of the table
+ * line by line then fails); a comment ended by a line break between the root's first two kids; the
+ * root's /Count one below its number of kids.
+ */
+export function damagedManyPageFile(n: number, damage: ManyPageDamage): string {
+  let text = readFileSync(manyPageFile(n)).toString("latin1");
+  const table = text.lastIndexOf("\nxref\n") + 1;
+  // Entry lines start after "xref\n0 <size>\n"; the generator numbers the root 1 and page 1 2.
+  const entries = text.indexOf("\n", text.indexOf("\n", table) + 1) + 1;
+  const line = (num: number) => entries + 20 * num;
+  if (damage === "page 1 offset wrong") text = `${text.slice(0, line(2))}0000000005${text.slice(line(2) + 10)}`;
+  if (damage === "short table line") text = `${text.slice(0, line(1000) + 18)}${text.slice(line(1000) + 19)}`;
+  // Of the same length, so every offset in the table stays right.
+  if (damage === "kids with a comment") text = text.replace("/Type /Pages /Kids [2 0 R 3 0 R", "/Type/Pages /Kids [2 0 R%\r3 0 R");
+  if (damage === "count one short") text = text.replace(`/Count ${n} `, `/Count ${n - 1} `);
+  const path = join(mkdtempSync(join(tmpdir(), "korvia-engine-")), "damaged.pdf");
+  writeFileSync(path, Buffer.from(text, "latin1"));
+  return path;
+}
+
 /** A kid of the root: page n, or a node holding the pages listed, under its own /Count. */
 export type Kid = number | { readonly node: readonly number[] };
 

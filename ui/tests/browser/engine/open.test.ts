@@ -2,6 +2,7 @@ import { afterAll, beforeAll, describe, expect, test } from "vitest";
 import type { Browser, Page } from "playwright-core";
 import { launchBrowser } from "../harness";
 import {
+  damagedManyPageFile,
   farContentFile,
   manyPageFile,
   openEnginePage,
@@ -11,6 +12,7 @@ import {
   xrefFormFile,
   type Kid,
   type KorviaHarness,
+  type ManyPageDamage,
   type XRefForm,
 } from "./helpers";
 
@@ -272,6 +274,29 @@ describe("opening", () => {
       return read;
     }, name);
     expect(result).toEqual(texts);
+  });
+
+  // The table is looked up entry by entry and the root's kids read straight from their bytes; a
+  // damaged or unusual file takes the engine's own way, and every page is still where it was.
+  test.each<{ damage: ManyPageDamage; count: number }>([
+    { damage: "page 1 offset wrong", count: 2001 },
+    { damage: "short table line", count: 2001 },
+    { damage: "kids with a comment", count: 2001 },
+    { damage: "count one short", count: 2000 },
+  ])("a 2001-page file with $damage opens with its pages' texts", async ({ damage, count }) => {
+    await serveFixture(page, "damaged.pdf", damagedManyPageFile(2001, damage));
+    const result = await page.evaluate(async () => {
+      const e = await window.korvia.openFixture("damaged.pdf");
+      const last = e.pageCount;
+      const texts = [];
+      for (const n of [1, 2, 1500, last]) texts.push((await e.getTextContent(n)).text.trim());
+      await e.close();
+      return { count: last, texts };
+    });
+    expect(result).toEqual({
+      count,
+      texts: ["Page 1 of 2001", "Page 2 of 2001", "Page 1500 of 2001", `Page ${count} of 2001`],
+    });
   });
 
   test("page 1 of a 2001-page file is drawn from the first range alone, with no read of its own", async () => {
