@@ -45,7 +45,10 @@ int main(int argc, char** argv) {
   // sooner). GTK reads the choice once, when the window gets its renderer; a user's own is kept.
   // The web view reads the same answer (see MainWindow), so the folder is read once.
   const bool gpu = korvia::window::has_render_node();
-  if (!gpu) korvia::window::prefer_software_drawing();
+  if (!gpu) {
+    korvia::window::prefer_software_drawing();
+    korvia::window::keep_frame_buffers();
+  }
   korvia::window::limit_script_optimisation();
   if (!register_ui_bundle()) return 1;
   return korvia::run_process(argc, argv, gpu);

@@ -74,6 +74,12 @@ MainWindow::MainWindow(GtkApplication* app, WebKitWebContext* context, bool auto
   gtk_window_set_decorated(window_, FALSE);
   gtk_window_set_child(window_, GTK_WIDGET(web_view_));
   drop_window_background(window_);
+  // Without a GPU every blink of a text caret in the page has the whole window drawn again on the
+  // processor (60-90 ms of this thread each time, twice a second while an input has the focus,
+  // taken from the engine's workers reading text on the same cores): the caret stays steady.
+  if (!gpu) {
+    g_object_set(gtk_widget_get_settings(GTK_WIDGET(window_)), "gtk-cursor-blink", FALSE, nullptr);
+  }
 
   g_signal_connect(window_, "close-request", G_CALLBACK(on_close_request), this);
   g_signal_connect(window_, "destroy", G_CALLBACK(on_destroy), this);

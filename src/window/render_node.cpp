@@ -1,6 +1,7 @@
 #include "window/render_node.hpp"
 
 #include <glib.h>
+#include <malloc.h>
 
 #include <string_view>
 #include <system_error>
@@ -16,6 +17,12 @@ bool has_render_node(const std::filesystem::path& dri_folder) {
     if (name.size() > kPrefix.size() && name.starts_with(kPrefix)) return true;
   }
   return false;
+}
+
+void keep_frame_buffers() {
+  constexpr int kMiB = 1024 * 1024;
+  mallopt(M_MMAP_THRESHOLD, 32 * kMiB);
+  mallopt(M_TRIM_THRESHOLD, 64 * kMiB);
 }
 
 void prefer_software_drawing() {

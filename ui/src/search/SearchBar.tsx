@@ -38,7 +38,7 @@ export function SearchBar({ session }: { session: DocumentSession }) {
   useEffect(() => {
     if (!state.open || text === state.query) return;
     const timer = setTimeout(
-      () => void controller.runSearch(document, text, session.searchFromPage),
+      () => void controller.runSearch(document, text, session.searchFromPage, { typed: true }),
       SEARCH_DEBOUNCE_MS,
     );
     return () => clearTimeout(timer);
@@ -64,8 +64,12 @@ export function SearchBar({ session }: { session: DocumentSession }) {
   const onInputKey = (event: KeyboardEvent<HTMLInputElement>): void => {
     if (event.key !== "Enter" || event.nativeEvent.isComposing) return;
     event.preventDefault();
-    if (text === state.query) stepMatch(event.shiftKey ? -1 : 1);
-    else search(text);
+    // A search started by typing may not have shown its first match yet: Enter shows it.
+    if (text === state.query) {
+      if (!controller.showNow()) stepMatch(event.shiftKey ? -1 : 1);
+    } else {
+      search(text);
+    }
   };
 
   const onBarKey = (event: KeyboardEvent<HTMLDivElement>): void => {
@@ -101,7 +105,10 @@ export function SearchBar({ session }: { session: DocumentSession }) {
           spellCheck={false}
           autoComplete="off"
           value={text}
-          onChange={(event) => setText(event.target.value)}
+          onChange={(event) => {
+            controller.hold();
+            setText(event.target.value);
+          }}
           onKeyDown={onInputKey}
         />
         <span className={count.error ? "search-count error" : "search-count"} aria-live="polite">

@@ -4,6 +4,7 @@ import type { SearchMatch, SearchOptions } from "../document/search";
 import { Store } from "../state/store";
 import {
   type FrameScheduler,
+  SEARCH_SETTLE_MS,
   type SearchableDocument,
   SearchController,
   type SearchState,
@@ -14,6 +15,7 @@ import {
 class ManualFrames implements FrameScheduler {
   private next = 1;
   readonly pending = new Map<number, () => void>();
+  readonly #delayOf = new Map<number, number>();
   /** The delay of every request, in order. */
   readonly delays: number[] = [];
   get requested(): number {
@@ -23,15 +25,17 @@ class ManualFrames implements FrameScheduler {
     this.delays.push(delayMs);
     const handle = this.next++;
     this.pending.set(handle, callback);
+    this.#delayOf.set(handle, delayMs);
     return handle;
   }
   cancel(handle: number): void {
     this.pending.delete(handle);
   }
-  run(): void {
-    const callbacks = [...this.pending.values()];
-    this.pending.clear();
-    for (const callback of callbacks) callback();
+  /** Runs the callbacks pending now; with `maxDelayMs`, only those asked for with no longer delay. */
+  run(maxDelayMs = Infinity): void {
+    const due = [...this.pending].filter(([handle]) => (this.#delayOf.get(handle) ?? 0) <= maxDelayMs);
+    for (const [handle] of due) this.pending.delete(handle);
+    for (const [, callback] of due) callback();
   }
 }
 
@@ -198,6 +202,114 @@ describe("runSearch", () => {
     expect(log).toHaveBeenCalledWith("[search]", expect.objectContaining({ message: "worker gone" }));
     expect(store.get()).toMatchObject({ searching: false, current: 0 });
     expect(store.get().matches.map((m) => m.page)).toEqual([1, 2]);
+  });
+});
+
+describe("a search started by typing", () => {
+  /** Every state the store takes from now on. */
+  function recordStates(): SearchState[] {
+    const seen: SearchState[] = [];
+    store.subscribe((state) => seen.push(state));
+    return seen;
+  }
+
+  test("keeps its matches to itself until it has run the settle time, then publishes on the next frame", async () => {
+    const document = new TextDocument(twentyPages([1, 2]).slice(0, 4), true);
+    const done = search.runSearch(document, "needle", 1, { typed: true });
+    await document.release();
+    await document.release();
+    expect(frames.delays).toEqual([SEARCH_SETTLE_MS]);
+    expect(store.get()).toMatchObject({ matches: [], current: -1, navSeq: 0, searching: true });
+    frames.run();
+    expect(frames.delays).toEqual([SEARCH_SETTLE_MS, 0]);
+    frames.run();
+    expect(store.get().matches.map((m) => m.page)).toEqual([1, 2]);
+    expect(store.get()).toMatchObject({ current: 0, navSeq: 1, searching: true });
+    // From then on it publishes as any search does.
+    await document.release();
+    expect(frames.delays).toEqual([SEARCH_SETTLE_MS, 0, 500]);
+    await document.release();
+    await done;
+    expect(store.get()).toMatchObject({ current: 0, navSeq: 1, searching: false, progress: 1 });
+  });
+
+  test("one that ends before the settle time publishes all at its end", async () => {
+    await search.runSearch(new TextDocument(twentyPages([4, 9])), "needle", 1, { typed: true });
+    expect(store.get().matches.map((m) => m.page)).toEqual([4, 9]);
+    expect(store.get()).toMatchObject({ current: 0, navSeq: 1, searching: false });
+    expect(frames.pending.size).toBe(0);
+  });
+
+  test.each([
+    ["the next letter's search", (document: SearchableDocument) => search.runSearch(document, "needles", 1, { typed: true })],
+    ["a search started with Enter", (document: SearchableDocument) => search.runSearch(document, "needles", 1)],
+    ["closing the bar", () => search.clearSearch()],
+  ])("replaced by %s before it settles, none of its matches reach the store", async (_name, replace) => {
+    const seen = recordStates();
+    const document = new TextDocument(twentyPages([1, 2, 3]).slice(0, 5), true);
+    const done = search.runSearch(document, "needle", 1, { typed: true });
+    // Frames pass between its pages, but not the settle time.
+    for (let n = 1; n <= 3; n++) {
+      await document.release();
+      frames.run(0);
+    }
+    await replace(new TextDocument(["no such word"]));
+    frames.run();
+    frames.run();
+    await document.release();
+    await document.release();
+    await done;
+    frames.run();
+    expect(seen.length).toBeGreaterThan(0);
+    for (const state of seen) {
+      expect(state.matches).toEqual([]);
+      expect(state.current).toBe(-1);
+      expect(state.navSeq).toBe(0);
+    }
+  });
+
+  test("a changed input holds the running search's publications until it ends", async () => {
+    const document = new TextDocument(twentyPages([1, 2, 3]).slice(0, 4), true);
+    const done = search.runSearch(document, "needle", 1);
+    await document.release();
+    frames.run();
+    expect(store.get().matches.map((m) => m.page)).toEqual([1]);
+    search.hold();
+    await document.release();
+    await document.release();
+    frames.run();
+    expect(store.get().matches.map((m) => m.page)).toEqual([1]);
+    expect(store.get().progress).toBe(1 / 4);
+    await document.release();
+    await done;
+    expect(store.get().matches.map((m) => m.page)).toEqual([1, 2, 3]);
+    expect(store.get()).toMatchObject({ current: 0, navSeq: 1, searching: false, progress: 1 });
+  });
+
+  test.each([
+    ["not settled yet", { typed: true }, false, true],
+    ["held since the input changed", {}, true, true],
+    ["publishing as usual", {}, false, false],
+  ])("showNow on a running search %s", async (_name, options, held, shows) => {
+    const document = new TextDocument(twentyPages([2, 3]).slice(0, 4), true);
+    const done = search.runSearch(document, "needle", 1, options);
+    if (held) search.hold();
+    await document.release();
+    await document.release();
+    expect(search.showNow()).toBe(shows);
+    if (shows) {
+      // At once, without waiting for a frame, and publishing as usual afterwards.
+      expect(store.get().matches.map((m) => m.page)).toEqual([2]);
+      expect(store.get()).toMatchObject({ current: 0, navSeq: 1, searching: true });
+      expect(frames.pending.size).toBe(0);
+      await document.release();
+      expect([...frames.delays].pop()).toBe(500);
+    }
+    await document.release();
+    await document.release();
+    await done;
+    expect(store.get().matches.map((m) => m.page)).toEqual([2, 3]);
+    expect(search.showNow()).toBe(false);
   });
 });
 

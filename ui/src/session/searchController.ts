@@ -36,6 +36,22 @@ export const initialSearchState: SearchState = {
 /** Least time between two publications of a running search after its first. */
 export const SEARCH_PUBLISH_INTERVAL_MS = 500;
 
+/**
+ * How long a search started by typing keeps its first matches to itself. While the document's text
+ * is still being read, a word typed at a busy moment arrives a letter or two at a time, and each
+ * partial word starts a search of its own: published at once, each would mark its matches on the
+ * visible pages and scroll to its first one, only to be replaced by the next letter's search.
+ */
+export const SEARCH_SETTLE_MS = 300;
+
+export interface RunOptions {
+  /**
+   * Started by typing: the first matches are published only once the search has run
+   * SEARCH_SETTLE_MS without being replaced, or when it ends.
+   */
+  readonly typed?: boolean;
+}
+
 /** What a search needs of a document: the page-by-page search of the edited page list. */
 export interface SearchableDocument {
   search(query: string, options: SearchOptions): Promise<readonly SearchMatch[]>;
@@ -95,6 +111,9 @@ interface RunningSearch {
   frame: number | null;
   /** The pending publication is the first one with matches, due on the next frame. */
   frameSoon: boolean;
+  /** Publishes nothing before it ends: the input changed since it started, or it has not settled. */
+  quiet: "held" | "settling" | null;
+  settleFrame: number | null;
 }
 
 export class SearchController {
@@ -112,7 +131,12 @@ export class SearchController {
    * `fromPage` becomes current; when there is none, the first match of the document. The promise
    * settles when this search has ended, whether it completed, failed or was aborted.
    */
-  async runSearch(document: SearchableDocument, query: string, fromPage: number): Promise<void> {
+  async runSearch(
+    document: SearchableDocument,
+    query: string,
+    fromPage: number,
+    { typed = false }: RunOptions = {},
+  ): Promise<void> {
     this.abortActive();
     const { caseSensitive } = this.store.get();
     if (isBlankQuery(query)) {
@@ -127,8 +151,18 @@ export class SearchController {
       progress: 0,
       frame: null,
       frameSoon: false,
+      quiet: typed ? "settling" : null,
+      settleFrame: null,
     };
     this.active = run;
+    if (typed) {
+      run.settleFrame = this.frames.request(() => {
+        run.settleFrame = null;
+        if (run.quiet !== "settling") return;
+        run.quiet = null;
+        if (run.collected.length > 0) this.schedule(run, true);
+      }, SEARCH_SETTLE_MS);
+    }
     const { signal } = run.abort;
 
     const onPageResults = (page: number, hits: readonly SearchMatch[], pageCount: number): void => {
@@ -154,6 +188,30 @@ export class SearchController {
     } finally {
       if (this.active === run) this.active = null;
     }
+  }
+
+  /**
+   * The text being searched for was changed: the running search, about to be replaced, publishes
+   * nothing more until it ends.
+   */
+  hold(): void {
+    const run = this.active;
+    if (run === null) return;
+    run.quiet = "held";
+    this.cancelFrames(run);
+  }
+
+  /**
+   * Publishes at once what the running search has kept to itself (held or not settled yet), and
+   * lets it publish as usual from now on. False when it kept nothing back.
+   */
+  showNow(): boolean {
+    const run = this.active;
+    if (run === null || run.quiet === null) return false;
+    run.quiet = null;
+    this.cancelFrames(run);
+    if (run.collected.length > 0) this.flush(run, {});
+    return true;
   }
 
   /** Moves to the next (+1) or previous (−1) match, wrapping both ways. */
@@ -190,8 +248,14 @@ export class SearchController {
     if (run === null) return;
     this.active = null;
     run.abort.abort();
+    this.cancelFrames(run);
+  }
+
+  private cancelFrames(run: RunningSearch): void {
     if (run.frame !== null) this.frames.cancel(run.frame);
+    if (run.settleFrame !== null) this.frames.cancel(run.settleFrame);
     run.frame = null;
+    run.settleFrame = null;
   }
 
   /**
@@ -199,6 +263,7 @@ export class SearchController {
    * else at least SEARCH_PUBLISH_INTERVAL_MS from now.
    */
   private schedule(run: RunningSearch, soon: boolean): void {
+    if (run.quiet !== null) return;
     if (run.frame !== null) {
       if (!soon || run.frameSoon) return;
       this.frames.cancel(run.frame);
@@ -214,8 +279,7 @@ export class SearchController {
   }
 
   private finish(run: RunningSearch): void {
-    if (run.frame !== null) this.frames.cancel(run.frame);
-    run.frame = null;
+    this.cancelFrames(run);
     if (run.chosen < 0 && run.collected.length > 0) run.chosen = 0;
     this.flush(run, { searching: false, progress: 1 });
   }

@@ -177,6 +177,12 @@ function reportRuns(
     target: { compare: "<=", limit: toolMedian * firstLimit, basis: `${firstLimit}x pdftotext` },
     note: `${total(runs.first[0].count)} matches of "${word}", searched as soon as page 1 was drawn`,
   });
+  report({
+    name: `${prefix}_typing_to_end_ms`,
+    samples: runs.first.map((t) => t.fromTypingMs),
+    beside: { pdftotext: toolMedian },
+    note: "from the first letter typed to the end of the last search (letters that come slowly start it before Enter)",
+  });
   // Wall-clock figures swing with the machine's load; processor time much less so.
   report({
     name: `${prefix}_first_cpu_ms`,

@@ -8,6 +8,11 @@ export interface SearchTiming {
   firstMatchMs: number | null;
   /** From Enter to the final count beside the input. */
   wholeMs: number;
+  /**
+   * From the first letter of the word typed to the end of the last search: the search may have
+   * started (and even ended) before Enter when the letters came slowly.
+   */
+  fromTypingMs: number;
   /** The final count text, e.g. "1 of 2000" or "No results". */
   count: string;
 }
@@ -15,15 +20,21 @@ export interface SearchTiming {
 const ARM = `
   const now = () => performance.now();
   const probe = { enterAt: null, firstMatchAt: null, doneAt: null, sawRunning: false,
-                  textAtEnter: null, count: null, old: new WeakSet() };
+                  textAtEnter: null, count: null, old: new WeakSet(),
+                  firstKeyAt: null, busy: false, idleAt: null };
   for (const mark of document.querySelectorAll("span.hl")) probe.old.add(mark);
   const countText = () => document.querySelector(".search-count")?.textContent ?? "";
   // Older builds showed a spinner while searching; newer ones mark the bar busy.
   const running = (text) => text === "Searching…" || text.endsWith("+") ||
     document.querySelector(".search-spinner, .search-bar[aria-busy=true]") !== null;
   const check = () => {
-    if (probe.enterAt === null || probe.doneAt !== null) return;
+    if (probe.doneAt !== null) return;
     const text = countText();
+    // The last moment a search stopped running, Enter or not.
+    const busy = running(text);
+    if (probe.busy && !busy) probe.idleAt = now();
+    probe.busy = busy;
+    if (probe.enterAt === null) return;
     if (probe.firstMatchAt === null) {
       for (const mark of document.querySelectorAll("span.hl.current")) {
         if (!probe.old.has(mark)) { probe.firstMatchAt = now(); break; }
@@ -36,6 +47,7 @@ const ARM = `
     }
   };
   const onKey = (event) => {
+    if (event.key.length === 1 && probe.firstKeyAt === null) probe.firstKeyAt = now();
     if (event.key !== "Enter" || probe.enterAt !== null) return;
     probe.enterAt = now();
     probe.textAtEnter = countText();
@@ -66,7 +78,9 @@ const WAIT = `
   }
   probe.stop();
   return { firstMatchMs: probe.firstMatchAt === null ? null : probe.firstMatchAt - probe.enterAt,
-           wholeMs: probe.doneAt - probe.enterAt, count: probe.count };`;
+           wholeMs: probe.doneAt - probe.enterAt,
+           fromTypingMs: (probe.idleAt ?? probe.doneAt) - probe.firstKeyAt,
+           count: probe.count };`;
 
 async function waitForInput(app: RunningApp): Promise<void> {
   await app.exec(`

@@ -90,6 +90,40 @@ describe("search bar", () => {
     await page.context().close();
   });
 
+  test("while the text is being read, a typed search shows its first match after a moment, or at once on Enter", async () => {
+    const page = await openPage(browser, "/tests/browser/pages/search-bar.html");
+    await page.clock.install();
+    await page.reload();
+    await page.waitForSelector("body[data-ready='1']");
+    await call(page, "reset", PAGES);
+    // Page 3 is still being read: the search has found page 2's two matches and waits there.
+    await call(page, "holdPages", 3);
+    await call(page, "findShortcut");
+    await expect.poll(() => call(page, "activeId")).toBe("search-input");
+    await page.clock.pauseAt(Date.now() + 60_000);
+    await input(page).fill("needle");
+    await page.clock.runFor(200);
+    await expect.poll(() => call(page, "state").then((s) => s.query)).toBe("needle");
+    expect(await count(page)).toBe("Searching…");
+    await input(page).press("Enter");
+    await expect.poll(() => count(page)).toBe("1 of 2+");
+    expect(await call(page, "state")).toMatchObject({ current: 0 });
+    await call(page, "releasePages");
+    await expect.poll(() => count(page)).toBe("1 of 3");
+
+    // Without Enter the first match shows once the search has run a moment.
+    await call(page, "holdPages", 3);
+    await input(page).fill("Needle");
+    await page.clock.runFor(200);
+    await expect.poll(() => call(page, "state").then((s) => s.query)).toBe("Needle");
+    expect(await count(page)).toBe("Searching…");
+    await page.clock.runFor(400);
+    await expect.poll(() => count(page)).toBe("1 of 2+");
+    await call(page, "releasePages");
+    await expect.poll(() => count(page)).toBe("1 of 3");
+    await page.context().close();
+  });
+
   test("Enter with new text searches at once; Enter and Shift+Enter then step, wrapping", async () => {
     const page = await fresh();
     await call(page, "findShortcut");
