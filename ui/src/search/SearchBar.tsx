@@ -64,12 +64,8 @@ export function SearchBar({ session }: { session: DocumentSession }) {
   const onInputKey = (event: KeyboardEvent<HTMLInputElement>): void => {
     if (event.key !== "Enter" || event.nativeEvent.isComposing) return;
     event.preventDefault();
-    // A search started by typing may not have shown its first match yet: Enter shows it.
-    if (text === state.query) {
-      if (!controller.showNow()) stepMatch(event.shiftKey ? -1 : 1);
-    } else {
-      search(text);
-    }
+    if (text === state.query) stepMatch(event.shiftKey ? -1 : 1);
+    else search(text);
   };
 
   const onBarKey = (event: KeyboardEvent<HTMLDivElement>): void => {

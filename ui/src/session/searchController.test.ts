@@ -339,6 +339,25 @@ describe("stepMatch", () => {
     expect(store.get()).toMatchObject({ current: to, navSeq: navSeq + 1 });
   });
 
+  test.each([1, -1] as const)(
+    "a step (%i) on a typed search that has not settled shows its first match",
+    async (direction) => {
+      const document = new TextDocument(["x", "needle", "needle needle", "x"], true);
+      const done = search.runSearch(document, "needle", 1, { typed: true });
+      await document.release();
+      await document.release();
+      expect(store.get().matches).toHaveLength(0);
+      search.stepMatch(direction);
+      expect(store.get().matches.map((m) => m.page)).toEqual([2]);
+      expect(store.get()).toMatchObject({ current: 0, navSeq: 1 });
+      await document.release();
+      await document.release();
+      await done;
+      expect(store.get().matches.map((m) => m.page)).toEqual([2, 3, 3]);
+      expect(store.get()).toMatchObject({ current: 0, searching: false });
+    },
+  );
+
   test("a step while the search runs is not taken back by the next flush", async () => {
     const document = new TextDocument(["needle", "needle", "needle needle"], true);
     const done = search.runSearch(document, "needle", 1);

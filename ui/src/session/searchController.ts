@@ -214,8 +214,12 @@ export class SearchController {
     return true;
   }
 
-  /** Moves to the next (+1) or previous (−1) match, wrapping both ways. */
+  /**
+   * Moves to the next (+1) or previous (−1) match, wrapping both ways. While the running search
+   * keeps its matches back, the step shows them (at the first match) instead.
+   */
   stepMatch(direction: 1 | -1): void {
+    if (this.showNow()) return;
     const { matches, current, navSeq } = this.store.get();
     if (matches.length === 0) return;
     const count = matches.length;
