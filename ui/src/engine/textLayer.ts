@@ -22,6 +22,21 @@ interface TextLayerParams {
   extraRotation: number;
 }
 
+/**
+ * The overlay's text as a stream of one chunk, made here rather than by the engine's layer. Handed a
+ * plain object, the layer wraps it in a stream whose source function closes over the layer itself,
+ * and WebKit never collects a stream whose source leads back to it: every overlay built that way
+ * stayed in memory with its page's elements. This function's scope holds the chunk alone.
+ */
+function singleChunkStream<T>(chunk: T): ReadableStream<T> {
+  return new ReadableStream<T>({
+    start(controller) {
+      controller.enqueue(chunk);
+      controller.close();
+    },
+  });
+}
+
 function isAbort(err: unknown): boolean {
   return (err as { name?: string } | null)?.name === "AbortException";
 }
@@ -61,7 +76,7 @@ export function buildTextLayer({ load, scale, container, extraRotation }: TextLa
     );
     styles["korvia-fallback"] = FALLBACK_STYLE;
     layer = new pdfjs.TextLayer({
-      textContentSource: { items, styles, lang: content.lang } as never,
+      textContentSource: singleChunkStream({ items, styles, lang: content.lang }),
       container,
       viewport: viewportAt(page, currentScale),
     });

@@ -47,14 +47,15 @@ export interface PageTileProps {
  * that comes late shows the picture as far faded in as that time allows instead of beginning at
  * nothing and spending another frame.
  */
-function fadeIn(canvas: HTMLCanvasElement, since: number): void {
-  if (typeof canvas.animate !== "function") return;
+function fadeIn(canvas: HTMLCanvasElement, since: number): Animation | null {
+  if (typeof canvas.animate !== "function") return null;
   const fade = canvas.animate([{ opacity: 0 }, { opacity: 1 }], {
     duration: CANVAS_FADE_MS,
     easing: "ease-out",
     fill: "backwards",
   });
   fade.startTime = since;
+  return fade;
 }
 
 function isCancellation(error: unknown): boolean {
@@ -89,6 +90,7 @@ export const PageTile = memo(function PageTile(props: PageTileProps) {
   shownRef.current = shown;
   /** When the first picture was ready (performance.now()); the fade counts from it. */
   const pictureAtRef = useRef<number | null>(null);
+  const fadeRef = useRef<Animation | null>(null);
   const [failed, setFailed] = useState(false);
   const [overlay, setOverlay] = useState<TextLayerTask | null>(null);
   const ratio = useDevicePixelRatio();
@@ -142,13 +144,22 @@ export const PageTile = memo(function PageTile(props: PageTileProps) {
   useLayoutEffect(() => {
     const canvas = canvasRef.current;
     const since = pictureAtRef.current;
-    if (shown && canvas && since !== null) fadeIn(canvas, since);
+    if (shown && canvas && since !== null) fadeRef.current = fadeIn(canvas, since);
   }, [shown]);
 
   // Released last, after the render above has been cancelled.
   useEffect(() => {
     const canvas = canvasRef.current;
     return () => {
+      // WebKit keeps every animation made by animate() for the document's life, finished or not,
+      // and an animation's effect holds its canvas: without this, each tile that ever faded in
+      // stayed in memory with its canvas and drawing context.
+      const fade = fadeRef.current;
+      fadeRef.current = null;
+      if (fade) {
+        fade.cancel();
+        fade.effect = null;
+      }
       if (!canvas) return;
       canvas.width = 0;
       canvas.height = 0;

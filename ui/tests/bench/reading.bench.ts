@@ -2,6 +2,8 @@
 // process's resident memory over two passes of scrolling to the last page and back, and after a rest.
 
 import { execFileSync } from "node:child_process";
+import { readFileSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
 import { afterAll, beforeAll, it } from "vitest";
 import {
   appPid,
@@ -37,6 +39,12 @@ const SCREENS_PER_STEP = Number(process.env.SCROLL_SCREENS ?? 4);
 // A command run with the web process's id after the rest, to see what it can give back (for
 // example tools/reading-release-probe.sh); its lines are printed and the memory described again.
 const PROBE = process.env.READING_PROBE;
+// A folder that receives a copy of the web process's /proc/PID/smaps at each checkpoint, to compare
+// mapping by mapping what a pass kept.
+const SMAPS_DIR = process.env.READING_SMAPS_DIR;
+// A command run with the web process's id and the checkpoint's name at each checkpoint, such as
+// tools/reading-heap-types.sh to see which kinds of objects a pass leaves behind.
+const CHECKPOINT = process.env.READING_CHECKPOINT;
 
 let work: WorkFolder;
 let app: BenchApp | undefined;
@@ -130,6 +138,8 @@ async function describeMemory(pid: number, label: string): Promise<void> {
        "text spans": document.querySelectorAll(".page-text span").length,
        thumbnails: document.querySelectorAll(".sidebar-thumb-picture img").length,
        nodes: document.getElementsByTagName("*").length,
+       fonts: document.fonts.size,
+       animations: document.getAnimations().length,
      };`,
   );
   const parts = [
@@ -141,6 +151,10 @@ async function describeMemory(pid: number, label: string): Promise<void> {
   reportNote(`reading_memory ${label}: ${parts.join("; ")}`);
   const mappings = Object.entries(residentByMapping(pid)).map(([name, mib]) => `${name} ${fixed(mib)}`);
   reportNote(`reading_memory ${label} by mapping (MiB): ${mappings.join("; ")}`);
+  const name = label.replace(/\W+/g, "-");
+  // Read and written, not copied: the kernel gives /proc files a size of 0.
+  if (SMAPS_DIR) writeFileSync(join(SMAPS_DIR, `${name}.smaps`), readFileSync(`/proc/${pid}/smaps`));
+  if (CHECKPOINT) execFileSync(CHECKPOINT, [String(pid), name], { stdio: "ignore" });
 }
 
 it("launches to the first page and scrolls two full passes", async () => {

@@ -243,6 +243,35 @@ describe("tiles", () => {
     await expect.poll(() => page.$eval('.page-tile[data-page="1"] canvas', (c) => getComputedStyle(c).opacity)).toBe("1");
   });
 
+  test("a tile that leaves the view lets go of its canvas's fade", async () => {
+    // Animations made by animate() outlive their element in WebKit; one still tied to a canvas
+    // that went away kept that canvas and its drawing context in memory.
+    const page = await open("pages=40&holdRenders=1");
+    await expect.poll(() => inPage<number>(page, "return t.engine.renders.length;")).toBe(1);
+    // Taken while it runs: a finished fade is no longer listed by getAnimations().
+    const target = await inPage<string>(
+      page,
+      `const canvas = document.querySelector('.page-tile[data-page="1"] canvas');
+       const taken = new Promise((resolve) => {
+         new MutationObserver((_, observer) => {
+           if (!canvas.classList.contains("shown")) return;
+           observer.disconnect();
+           window.fade = canvas.getAnimations()[0];
+           resolve(window.fade.effect.target.tagName);
+         }).observe(canvas, { attributes: true, attributeFilter: ["class"] });
+       });
+       t.engine.releaseRenders();
+       return taken;`,
+    );
+    expect(target).toBe("CANVAS");
+    await inPage(page, "t.controller().goToPage(35);");
+    await page.waitForSelector('.page-tile[data-page="1"]', { state: "detached" });
+    expect(await inPage(page, "return { state: window.fade.playState, effect: window.fade.effect };")).toEqual({
+      state: "idle",
+      effect: null,
+    });
+  });
+
   test.each([
     { name: "a picture", query: "" },
     { name: "a failure", query: "&fail=1" },
