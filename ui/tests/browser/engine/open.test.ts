@@ -276,8 +276,8 @@ describe("opening", () => {
     expect(result).toEqual(texts);
   });
 
-  // The table is looked up entry by entry and the root's kids read straight from their bytes; a
-  // damaged or unusual file takes the engine's own way, and every page is still where it was.
+  // A damaged or unusual cross-reference table or page list sends the engine down its recovery
+  // paths; every page must still be found where it is, with the page count the file really has.
   test.each<{ damage: ManyPageDamage; count: number }>([
     { damage: "page 1 offset wrong", count: 2001 },
     { damage: "short table line", count: 2001 },
